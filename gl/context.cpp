@@ -1,0 +1,3 @@
+#include "gl/context.h"
+
+GLContext *current_context = nullptr;

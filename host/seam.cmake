@@ -1,0 +1,1 @@
+target_sources(kiln_host PRIVATE seam.cpp recorder.cpp)
