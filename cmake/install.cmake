@@ -1,0 +1,40 @@
+# Installation: the library and its headers, a CMake package (find_package(kiln) gives kiln::kiln
+# and, on the host, kiln::host) and pkg-config files (kiln.pc, kiln-host.pc).
+include(CMakePackageConfigHelpers)
+
+set(kiln_install_targets kiln)
+set_target_properties(kiln PROPERTIES EXPORT_NAME kiln)
+if(TARGET kiln_host)
+  list(APPEND kiln_install_targets kiln_host)
+  set_target_properties(kiln_host PROPERTIES EXPORT_NAME host)
+  set(KILN_PC_REQUIRES "Requires: kiln-host")
+else()
+  set(KILN_PC_REQUIRES "")
+endif()
+
+install(TARGETS ${kiln_install_targets} EXPORT kilnTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+if(NOT TARGET kiln_host)
+  install(CODE "file(REMOVE \"\$ENV{DESTDIR}${CMAKE_INSTALL_FULL_INCLUDEDIR}/kiln/host.h\")")
+endif()
+install(EXPORT kilnTargets NAMESPACE kiln:: FILE kilnTargets.cmake
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kiln)
+
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/kilnConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/kilnConfig.cmake INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kiln)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/kilnConfigVersion.cmake
+  COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/kilnConfig.cmake ${PROJECT_BINARY_DIR}/kilnConfigVersion.cmake
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kiln)
+
+# Relocatable: the prefix is found from where the .pc file lies.
+file(RELATIVE_PATH KILN_PC_PREFIX_REL ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" KILN_PC_PREFIX_REL "${KILN_PC_PREFIX_REL}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/kiln.pc.in ${PROJECT_BINARY_DIR}/kiln.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/kiln.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+if(TARGET kiln_host)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/kiln-host.pc.in ${PROJECT_BINARY_DIR}/kiln-host.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/kiln-host.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endif()
