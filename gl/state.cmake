@@ -1,1 +1,4 @@
-target_sources(kiln PRIVATE ${CMAKE_CURRENT_LIST_DIR}/context.cpp)
+target_sources(kiln PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/context.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/error.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/defaults.cpp)

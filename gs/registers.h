@@ -120,6 +120,17 @@ constexpr uint64_t gs_scissor(uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1
            static_cast<uint64_t>(y0) << 32 | static_cast<uint64_t>(y1) << 48;
 }
 
+// PMODE: EN1 (0), EN2 (1) read circuits on; CRTMD (2-4) always 1; MMOD (5) 1 = blend with ALP;
+// AMOD (6) 1 = alpha from read circuit 2; SLBG (7) 0 = blend with circuit 2; ALP (8-15) fixed alpha.
+constexpr uint64_t gs_pmode(uint32_t en1, uint32_t en2, uint32_t crtmd, uint32_t mmod, uint32_t amod,
+                            uint32_t slbg, uint32_t alp)
+{
+    return static_cast<uint64_t>(en1) | static_cast<uint64_t>(en2) << 1 |
+           static_cast<uint64_t>(crtmd) << 2 | static_cast<uint64_t>(mmod) << 5 |
+           static_cast<uint64_t>(amod) << 6 | static_cast<uint64_t>(slbg) << 7 |
+           static_cast<uint64_t>(alp) << 8;
+}
+
 // DISPFB: FBP (0-8), FBW (9-14), PSM (15-19), DBX (32-42), DBY (43-53).
 constexpr uint64_t gs_dispfb(uint32_t fbp, uint32_t fbw, uint32_t psm)
 {

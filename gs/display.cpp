@@ -1,0 +1,183 @@
+#include "gs/display.h"
+
+#include "gl/context.h"
+#include "gs/buffers.h"
+#include "gs/clear.h"
+#include "gs/packet.h"
+#include "gs/platform.h"
+#include "gs/registers.h"
+
+namespace {
+
+constexpr int64_t gs_memory_bytes = 4 * 1024 * 1024;
+constexpr int32_t gs_page_bytes = 8192;
+
+// Read circuit 2 only, CRTMD 1, blended with the fixed alpha 0xFF and alpha taken from circuit 2.
+constexpr uint64_t display_pmode = gs_pmode(0, 1, 1, 1, 1, 0, 0xFF);
+static_assert(display_pmode == 0xFF66);
+
+// Start of the picture on the television output, in video clock units and lines; the same on
+// PAL and NTSC.
+constexpr uint32_t display_dx = 656;
+constexpr uint32_t display_dy = 36;
+// The video clock counts 2560 units across a line; MAGH stretches the buffer over them.
+constexpr int32_t display_line_units = 2560;
+
+// Limits of the GS: 12.4 primitive coordinates end at 4095, SCISSOR and DISPLAY's DH hold 11 bits.
+constexpr int64_t gs_coordinate_max = 4095;
+constexpr int32_t gs_scissor_extent = 2048;
+
+struct DepthFormat {
+    int32_t bits;
+    uint64_t max; // largest value the depth buffer holds
+    int32_t psm;  // ZBUF PSM
+};
+
+constexpr DepthFormat depth_formats[] = {
+    {32, 0xFFFFFFFFu, 0}, // PSMZ32
+    {24, 0xFFFFFFu, 1},   // PSMZ24
+    {16, 0xFFFFu, 2},     // PSMZ16
+};
+
+const DepthFormat *display_depth_format(int32_t bits)
+{
+    for (const DepthFormat &f : depth_formats)
+        if (f.bits == bits)
+            return &f;
+    return nullptr;
+}
+
+} // namespace
+
+bool display_color_psm(int32_t color_bits, uint32_t *psm)
+{
+    switch (color_bits) {
+    case 32:
+        *psm = 0;
+        return true;
+    case 24:
+        *psm = 1;
+        return true;
+    case 16:
+        *psm = 2;
+        return true;
+    default:
+        return false;
+    }
+}
+
+int32_t display_buffer_bytes(int32_t width, int32_t height, int32_t bits)
+{
+    const int32_t page_height = bits == 16 ? 64 : 32;
+    const int32_t page_rows = (height + page_height - 1) / page_height;
+    return (width / 64) * page_rows * gs_page_bytes;
+}
+
+bool display_config_fits(const GLContext &ctx)
+{
+    // FBW counts 64-pixel units: any other width would truncate and rows would overlap.
+    if (ctx.width <= 0 || ctx.width % 64 != 0)
+        return false;
+    // MAGH is 1..16; beyond 2048 SCISSOR could not reach the right-hand columns.
+    const int32_t mag = display_line_units / ctx.width;
+    if (mag < 1 || mag > 16 || ctx.width > gs_scissor_extent)
+        return false;
+    if (ctx.height <= 0 || ctx.height > gs_scissor_extent)
+        return false;
+    // Window pixel (0, 0) sits at the offset in unsigned 12.4 primitive space, and the whole
+    // window must stay inside it.
+    if (ctx.offset_x < 0 || ctx.offset_y < 0)
+        return false;
+    if (int64_t{ctx.offset_x} + ctx.width > gs_coordinate_max ||
+        int64_t{ctx.offset_y} + ctx.height > gs_coordinate_max)
+        return false;
+    const int64_t colour = display_buffer_bytes(ctx.width, ctx.height, ctx.color_bits);
+    const int64_t depth = display_buffer_bytes(ctx.width, ctx.height, ctx.depth_bits);
+    return colour * ctx.buffer_count + depth <= gs_memory_bytes;
+}
+
+int display_bringup()
+{
+    GLContext *ctx = current_context;
+
+    ctx->gs_test_zte = 0;
+    ctx->gs_test_ztst = gs_ztst_greater;
+    ctx->gs_prmode_iip = 1;
+    ctx->gs_prmode_tme = 0;
+    ctx->gs_tex0_tfx = 0;
+    ctx->gs_tex1_mmag = 1;
+    ctx->gs_tex1_mmin = 1;
+    ctx->gs_clamp_wms = 0;
+    ctx->gs_clamp_wmt = 0;
+
+    uint32_t psm = 0;
+    if (!display_color_psm(ctx->color_bits, &psm))
+        return 0;
+    const DepthFormat *depth = display_depth_format(ctx->depth_bits);
+    if (depth == nullptr)
+        return 0;
+    ctx->depth_max = depth->max;
+    ctx->depth_psm = depth->psm;
+    if (ctx->buffer_count != 1 && ctx->buffer_count != 2)
+        return 0;
+    // The geometry and memory checks need the formats and the buffer count validated above, so
+    // they come after those refusals and keep their order; like them they run before the first
+    // write to the hardware, so a refused configuration leaves the DMA controller and GS alone.
+    if (!display_config_fits(*ctx))
+        return 0;
+
+    ctx->vram_next = 0;
+    platform_dma_reset();
+    platform_gs_reset();
+    platform_gs_put_imr(0xFF00); // every GS interrupt masked; waits poll CSR
+    platform_set_gs_crt(static_cast<uint8_t>(ctx->video_interlace), static_cast<uint8_t>(ctx->video_mode),
+                        static_cast<uint8_t>(ctx->video_field_mode));
+
+    const uint32_t fbw = static_cast<uint32_t>(ctx->width / 64);
+    const uint32_t mag = static_cast<uint32_t>(display_line_units / ctx->width) & 0xFFFFu;
+    platform_gs_write(gs_priv_pmode, display_pmode);
+    platform_gs_write(gs_priv_dispfb2, gs_dispfb(0, fbw, psm));
+    platform_gs_write(gs_priv_display2,
+                      gs_display(display_dx, display_dy, mag - 1, 0,
+                                 static_cast<uint32_t>(ctx->width) * mag - 1,
+                                 static_cast<uint32_t>(ctx->height - 1)));
+    platform_gs_write(gs_priv_bgcolor, 0);
+
+    const int32_t colour_bytes = display_buffer_bytes(ctx->width, ctx->height, ctx->color_bits);
+    const int32_t depth_bytes = display_buffer_bytes(ctx->width, ctx->height, ctx->depth_bits);
+
+    state_packet_begin();
+    state_packet_write(0, gs_reg_prmodecont); // AC 0: attributes come from PRMODE, not PRIM
+    state_packet_write(gs_frame(0, fbw, psm), gs_reg_frame_1);
+    for (int32_t i = 0; i < ctx->buffer_count; ++i) {
+        ctx->color_buffer_base[i] = ctx->vram_next;
+        ctx->vram_next += colour_bytes;
+    }
+    const uint64_t xyoffset = gs_xyoffset(static_cast<uint32_t>(ctx->offset_x * 16),
+                                          static_cast<uint32_t>(ctx->offset_y * 16));
+    state_packet_write(xyoffset, gs_reg_xyoffset_1);
+    state_packet_write(xyoffset, gs_reg_xyoffset_2);
+    state_packet_write(gs_scissor(0, static_cast<uint32_t>(ctx->width - 1), 0,
+                                  static_cast<uint32_t>(ctx->height - 1)),
+                       gs_reg_scissor_1);
+    ctx->depth_buffer_base = ctx->vram_next;
+    state_packet_write(gs_zbuf(static_cast<uint32_t>(ctx->depth_buffer_base) >> 13,
+                               static_cast<uint32_t>(ctx->depth_psm)),
+                       gs_reg_zbuf_1); // ZMSK 0: depth writes allowed
+    ctx->vram_next += depth_bytes;
+    state_packet_write(gs_test(0, 0, 0, 0, ctx->gs_test_zte, ctx->gs_test_ztst), gs_reg_test_1);
+    state_packet_write(0, gs_reg_dthe);     // no dithering
+    state_packet_write(1, gs_reg_colclamp); // colours clamp to 0..255
+    ctx->texture_vram_base = ctx->vram_next;
+    state_packet_submit();
+
+    select_draw_buffer(0);
+    clear_color_buffer(0.0f, 0.0f, 0.0f);
+    if (ctx->buffer_count == 2) {
+        select_draw_buffer(1);
+        clear_color_buffer(0.0f, 0.0f, 0.0f);
+    }
+    clear_depth_buffer();
+    vertex_packet_reset();
+    return 1;
+}

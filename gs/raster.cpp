@@ -1,0 +1,114 @@
+#include "gs/raster.h"
+
+#include "gl/context.h"
+#include "gs/packet.h"
+#include "gs/registers.h"
+
+namespace {
+
+// GL depth function to ZTST. Reversed, because emitted depth grows toward the viewer and the
+// depth buffer is cleared to 0.
+struct DepthFuncCode {
+    GLenum func;
+    int32_t ztst;
+};
+
+constexpr DepthFuncCode depth_func_codes[] = {
+    {GL_NEVER, gs_ztst_never},
+    {GL_LESS, gs_ztst_greater},
+    {GL_LEQUAL, gs_ztst_gequal},
+    {GL_ALWAYS, gs_ztst_always},
+};
+
+const DepthFuncCode *raster_depth_func_code(GLenum func)
+{
+    for (const DepthFuncCode &c : depth_func_codes)
+        if (c.func == func)
+            return &c;
+    return nullptr;
+}
+
+} // namespace
+
+void write_prmode()
+{
+    const GLContext *ctx = current_context;
+    state_packet_begin();
+    state_packet_write(gs_prmode(ctx->gs_prmode_iip, ctx->gs_prmode_tme), gs_reg_prmode);
+    state_packet_submit();
+}
+
+void write_test()
+{
+    const GLContext *ctx = current_context;
+    state_packet_begin();
+    state_packet_write(gs_test(0, 0, 0, 0, ctx->gs_test_zte, ctx->gs_test_ztst), gs_reg_test_1);
+    state_packet_submit();
+}
+
+void apply_shade_model()
+{
+    GLContext *ctx = current_context;
+    ctx->gs_prmode_iip = ctx->shade_model == GL_FLAT ? 0 : 1;
+    write_prmode();
+}
+
+void apply_depth_func()
+{
+    GLContext *ctx = current_context;
+    // depth_func only ever holds a value glDepthFunc accepted.
+    const DepthFuncCode *code = raster_depth_func_code(static_cast<GLenum>(ctx->depth_func));
+    if (code != nullptr)
+        ctx->gs_test_ztst = code->ztst;
+    write_test();
+}
+
+void apply_depth_test()
+{
+    GLContext *ctx = current_context;
+    // glDepthMask(GL_FALSE) reaches the GS as a disabled test: ZBUF's ZMSK is never changed.
+    ctx->gs_test_zte = ctx->depth_test_enabled == 1 && ctx->depth_mask == 1 ? 1 : 0;
+    write_test();
+}
+
+void apply_texture_enable()
+{
+    GLContext *ctx = current_context;
+    ctx->gs_prmode_tme = ctx->texture_2d_enabled == 1 ? 1 : 0;
+    write_prmode();
+}
+
+void glShadeModel(GLenum mode)
+{
+    GLContext *ctx = current_context;
+    if (gl_refused_in_begin(ctx))
+        return;
+    if (mode != GL_FLAT && mode != GL_SMOOTH) {
+        gl_record_error(ctx, GL_INVALID_ENUM);
+        return;
+    }
+    ctx->shade_model = static_cast<int32_t>(mode);
+    apply_shade_model();
+}
+
+void glDepthFunc(GLenum func)
+{
+    GLContext *ctx = current_context;
+    if (gl_refused_in_begin(ctx))
+        return;
+    if (raster_depth_func_code(func) == nullptr) {
+        gl_record_error(ctx, GL_INVALID_ENUM);
+        return;
+    }
+    ctx->depth_func = static_cast<int32_t>(func);
+    apply_depth_func();
+}
+
+void glDepthMask(GLboolean flag)
+{
+    GLContext *ctx = current_context;
+    if (gl_refused_in_begin(ctx))
+        return;
+    ctx->depth_mask = flag; // stored as passed: only exactly 1 lets depth through
+    apply_depth_test();
+}

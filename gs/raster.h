@@ -1,0 +1,16 @@
+// Raster state: PRMODE (IIP, TME) and TEST_1 (ZTE, ZTST), each rebuilt from its shadows in the
+// context and sent whole whenever one of its fields changes.
+#pragma once
+
+// Sends PRMODE built from gs_prmode_iip and gs_prmode_tme.
+void write_prmode();
+// Sends TEST_1 built from gs_test_zte and gs_test_ztst.
+void write_test();
+// IIP from shade_model (flat -> 0), then PRMODE.
+void apply_shade_model();
+// ZTST from depth_func (reversed: the GS keeps larger depths nearer), then TEST_1.
+void apply_depth_func();
+// ZTE on only when depth_test_enabled and depth_mask are both exactly 1, then TEST_1.
+void apply_depth_test();
+// TME on only when texture_2d_enabled is exactly 1, then PRMODE.
+void apply_texture_enable();

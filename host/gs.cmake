@@ -1,0 +1,11 @@
+# The software Graphics Synthesizer: one source per pipeline stage.
+target_sources(kiln_host PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/gif.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/registers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vertex_queue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rasterizer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/texture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pixel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/local_memory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/transfer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display.cpp)

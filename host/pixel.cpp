@@ -1,0 +1,555 @@
+// Span functions: texture, fog, alpha test, destination alpha test, depth test, blending, colour
+// clamp, and the frame and depth writes, for every pixel of a span.
+//
+// Two families, chosen per primitive setup. The fast one covers what the library and most
+// homebrew draw (32-bit frame without blending, 32-bit depth, 32-bit texture, an alpha test that
+// decides the same for every pixel); the general one does every modelled feature with run-time
+// checks. Both are templates on the texture filter, STQ or UV, Gouraud, so the inner loop has no
+// indirect calls.
+#include "host/texture.h"
+
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+enum TexMode : int { tex_none = 0, tex_nearest = 1, tex_bilinear = 2, tex_lod = 3 };
+
+// floor(v) as an integer, clamped to ±2^24 (1/16 texels); NaN gives the low end.
+inline int32_t floor_to_int(double v) {
+  v = v > -16777216.0 ? v : -16777216.0;
+  v = v < 16777216.0 ? v : 16777216.0;
+  return static_cast<int32_t>(static_cast<int64_t>(v + 1073741824.0) - 1073741824);
+}
+
+// An 8.16 colour channel as 0..255.
+inline uint32_t channel(int64_t v) {
+  const int64_t c = v >> 16;
+  return c < 0 ? 0u : (c > 255 ? 255u : static_cast<uint32_t>(c));
+}
+
+inline uint32_t depth_value(int64_t z, uint32_t zmax) {
+  const int64_t c = z >> 16;
+  return c < 0 ? 0u : (c > zmax ? zmax : static_cast<uint32_t>(c));
+}
+
+// Gouraud colour: four 8.16 channels stepped together, read back clamped to 0..255. The lanes
+// wrap on overflow (only far outside any primitive's range), the same with or without SSE2.
+#if defined(__SSE2__)
+struct ColourStepper {
+  __m128i c, d;
+  explicit ColourStepper(const GsSpan &sp)
+      : c(_mm_set_epi32(static_cast<int32_t>(sp.a), static_cast<int32_t>(sp.b),
+                        static_cast<int32_t>(sp.g), static_cast<int32_t>(sp.r))),
+        d(_mm_set_epi32(static_cast<int32_t>(sp.da), static_cast<int32_t>(sp.db),
+                        static_cast<int32_t>(sp.dg), static_cast<int32_t>(sp.dr))) {}
+  uint32_t value() const {
+    __m128i v = _mm_srai_epi32(c, 16);
+    v = _mm_packs_epi32(v, v);
+    v = _mm_packus_epi16(v, v);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+  }
+  void step() { c = _mm_add_epi32(c, d); }
+};
+#else
+struct ColourStepper {
+  uint32_t c[4], d[4];
+  explicit ColourStepper(const GsSpan &sp)
+      : c{static_cast<uint32_t>(sp.r), static_cast<uint32_t>(sp.g), static_cast<uint32_t>(sp.b),
+          static_cast<uint32_t>(sp.a)},
+        d{static_cast<uint32_t>(sp.dr), static_cast<uint32_t>(sp.dg), static_cast<uint32_t>(sp.db),
+          static_cast<uint32_t>(sp.da)} {}
+  uint32_t value() const {
+    uint32_t out = 0;
+    for (int i = 0; i < 4; i++) {
+      const int32_t v = static_cast<int32_t>(c[i]) >> 16;
+      out |= static_cast<uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v)) << (8 * i);
+    }
+    return out;
+  }
+  void step() {
+    for (int i = 0; i < 4; i++) {
+      c[i] += d[i];
+    }
+  }
+};
+#endif
+
+// Texture coordinates stepped along a span, in 1/16 texels (S and T already scaled by 2^TW and
+// 2^TH for STQ).
+struct TexStepper {
+  double s, t, q, ds, dt, dq;
+  int64_t u, v, du, dv;
+  TexStepper(const GsSpan &sp, const GsTextureSetup &tex)
+      : s(sp.s * tex.s_scale),
+        t(sp.t * tex.t_scale),
+        q(sp.q),
+        ds(sp.ds * tex.s_scale),
+        dt(sp.dt * tex.t_scale),
+        dq(sp.dq),
+        u(sp.u),
+        v(sp.v),
+        du(sp.du),
+        dv(sp.dv) {}
+  template <bool Stq>
+  void step() {
+    if constexpr (Stq) {
+      s += ds;
+      t += dt;
+      q += dq;
+    } else {
+      u += du;
+      v += dv;
+    }
+  }
+  // The sample point; for bilinear moved back by half a texel (offset 8).
+  template <bool Stq>
+  void coordinates(int32_t offset, int32_t &u16, int32_t &v16) const {
+    if constexpr (Stq) {
+      const double rq = 1.0 / (q != 0.0 ? q : 1e-300);
+      u16 = floor_to_int(s * rq) - offset;
+      v16 = floor_to_int(t * rq) - offset;
+    } else {
+      u16 = static_cast<int32_t>(u >> 16) - offset;
+      v16 = static_cast<int32_t>(v >> 16) - offset;
+    }
+  }
+};
+
+// Whether this pixel is magnified (LOD <= 0) for a LOD that depends on Q.
+inline bool lod_bilinear(const GsTextureSetup &t, double q) {
+  const double aq = std::fabs(q);
+  const double lod = (aq > 0.0 ? -std::log2(aq) : 1e9) * static_cast<double>(1u << t.l) + t.k / 16.0;
+  return (lod > 0.0 ? t.filter_min : t.filter_mag) != 0;
+}
+
+template <int Tex, bool Stq, bool Ct32, bool Repeat>
+inline uint32_t texel_sample(const GsState &gs, const GsTextureSetup &t, const TexStepper &ts) {
+  int32_t u16;
+  int32_t v16;
+  bool bilinear = Tex == tex_bilinear;
+  if constexpr (Tex == tex_lod) {
+    bilinear = lod_bilinear(t, ts.q);
+  }
+  if (bilinear) {
+    ts.coordinates<Stq>(8, u16, v16);
+    return gs_sample_bilinear<Ct32, Repeat>(gs, t, u16, v16);
+  }
+  ts.coordinates<Stq>(0, u16, v16);
+  return gs_sample_nearest<Ct32, Repeat>(gs, t, u16, v16);
+}
+
+inline uint32_t row_base(const GsSwizzle &sw, uint32_t base, uint32_t width_units, uint32_t y) {
+  return base + (y / sw.page_height) * width_units * sw.units_per_page +
+         sw.row_offset[y % sw.page_height];
+}
+
+inline uint32_t column_part(const GsSwizzle &sw, uint32_t x) {
+  return (x >> 6) * sw.units_per_page + sw.column_offset[x & 63];
+}
+
+inline uint32_t mem_read32(const uint8_t *mem, uint32_t word) {
+  uint32_t v;
+  std::memcpy(&v, mem + (static_cast<size_t>(word & gs_local_memory_word_mask) << 2), 4);
+  return v;
+}
+
+inline void mem_write32(uint8_t *mem, uint32_t word, uint32_t v) {
+  std::memcpy(mem + (static_cast<size_t>(word & gs_local_memory_word_mask) << 2), &v, 4);
+}
+
+// Fast family: 32-bit frame words (24-bit formats through the kept-bits mask), 32-bit depth, 32-bit
+// texture. The depth buffer has the frame's width, as on the GS. Everything the loop needs is copied
+// into locals first: stores into local memory could otherwise alias the setup and force reloads.
+template <int Tex, bool Stq, bool Gouraud, bool ZTest, bool Repeat>
+void span_fast(GsState &gs, const GsDrawSetup &st, const GsSpan &sp) {
+  uint8_t *const mem = gs.local_memory;
+  const uint32_t y = static_cast<uint32_t>(sp.y);
+  const uint32_t frow = row_base(*st.frame_swizzle, st.frame_base, st.frame.FBW, y);
+  const uint32_t zrow = row_base(*st.zbuf_swizzle, st.zbuf_base, st.frame.FBW, y);
+  const uint32_t *const fcol = st.frame_swizzle->column_offset;
+  const uint32_t *const zcol = st.zbuf_swizzle->column_offset;
+  const uint32_t fmask = st.fast_mask;
+  const bool fb = st.fast_fb != 0;
+  const bool zb = st.fast_zb != 0;
+  const bool zread = st.test.ZTST != 1;
+  const int64_t zbias = st.zbias;
+  const GsTextureSetup &t = st.tex;
+  const uint32_t *const trow = t.row;
+  const uint32_t *const tcol = t.column;
+  const int32_t u_and = t.u_and;
+  const int32_t v_and = t.v_and;
+  const uint32_t tfx = t.tfx;
+  const uint32_t tcc = t.tcc;
+  const bool texel_only = Tex != tex_none && tfx == 1 && tcc == 1;  // DECAL with texture alpha
+  const uint32_t x_end = static_cast<uint32_t>(sp.x1);
+
+  ColourStepper colour_step(sp);
+  const uint32_t flat = colour_step.value();
+  TexStepper ts(sp, t);
+  int64_t z = sp.z;
+  const int64_t dz = sp.dz;
+
+  for (uint32_t x = static_cast<uint32_t>(sp.x0); x < x_end; x++) {
+    [&] {
+      uint32_t zunit = 0;
+      uint32_t zv = 0;
+      if constexpr (ZTest) {
+        int64_t zc = z >> 16;
+        zc = zc < 0 ? 0 : zc;
+        zc = zc > 0xFFFFFFFFll ? 0xFFFFFFFFll : zc;
+        zv = static_cast<uint32_t>(zc);
+        zunit = zrow + ((x >> 6) << 11) + zcol[x & 63];
+        if (zread && !(zc + zbias > int64_t{mem_read32(mem, zunit)})) {
+          return;
+        }
+      }
+      uint32_t colour;
+      if constexpr (Tex == tex_none) {
+        colour = Gouraud ? colour_step.value() : flat;
+      } else {
+        int32_t u16;
+        int32_t v16;
+        uint32_t texel;
+        if constexpr (Tex == tex_bilinear) {
+          ts.coordinates<Stq>(8, u16, v16);
+          const int32_t u0 = u16 >> 4;
+          const int32_t v0 = v16 >> 4;
+          int32_t ua, ub, va, vb;
+          if constexpr (Repeat) {
+            ua = u0 & u_and;
+            ub = (u0 + 1) & u_and;
+            va = v0 & v_and;
+            vb = (v0 + 1) & v_and;
+          } else {
+            ua = gs_texture_wrap(u0, t.u_and, t.u_or, t.u_lo, t.u_hi);
+            ub = gs_texture_wrap(u0 + 1, t.u_and, t.u_or, t.u_lo, t.u_hi);
+            va = gs_texture_wrap(v0, t.v_and, t.v_or, t.v_lo, t.v_hi);
+            vb = gs_texture_wrap(v0 + 1, t.v_and, t.v_or, t.v_lo, t.v_hi);
+          }
+          const uint32_t ra = trow[va];
+          const uint32_t rb = trow[vb];
+          const uint32_t ca = tcol[ua];
+          const uint32_t cb = tcol[ub];
+          texel = gs_bilinear(mem_read32(mem, ra + ca), mem_read32(mem, ra + cb),
+                              mem_read32(mem, rb + ca), mem_read32(mem, rb + cb),
+                              static_cast<uint32_t>(u16 & 15), static_cast<uint32_t>(v16 & 15));
+        } else {
+          ts.coordinates<Stq>(0, u16, v16);
+          int32_t u = u16 >> 4;
+          int32_t v = v16 >> 4;
+          if constexpr (Repeat) {
+            u &= u_and;
+            v &= v_and;
+          } else {
+            u = gs_texture_wrap(u, t.u_and, t.u_or, t.u_lo, t.u_hi);
+            v = gs_texture_wrap(v, t.v_and, t.v_or, t.v_lo, t.v_hi);
+          }
+          texel = mem_read32(mem, trow[v] + tcol[u]);
+        }
+        if (texel_only) {
+          colour = texel;
+        } else {
+          colour = gs_texture_function(tfx, tcc, texel, Gouraud ? colour_step.value() : flat);
+        }
+      }
+      if (fb) {
+        const uint32_t funit = frow + ((x >> 6) << 11) + fcol[x & 63];
+        if (fmask != 0) {
+          colour = (mem_read32(mem, funit) & fmask) | (colour & ~fmask);
+        }
+        mem_write32(mem, funit, colour);
+      }
+      if constexpr (ZTest) {
+        if (zb) {
+          mem_write32(mem, zunit, zv);
+        }
+      }
+    }();
+    if constexpr (Gouraud) {
+      colour_step.step();
+    }
+    if constexpr (Tex != tex_none) {
+      ts.step<Stq>();
+    }
+    z += dz;
+  }
+}
+
+inline bool alpha_test(uint32_t atst, uint32_t a, uint32_t aref) {
+  switch (atst) {
+    case 0: return false;
+    case 1: return true;
+    case 2: return a < aref;
+    case 3: return a <= aref;
+    case 4: return a == aref;
+    case 5: return a >= aref;
+    case 6: return a > aref;
+    default: return a != aref;
+  }
+}
+
+inline int32_t blend_select(uint32_t sel, int32_t cs, int32_t cd) {
+  return sel == 0 ? cs : (sel == 1 ? cd : 0);
+}
+
+// General family: every modelled feature and format, checked per pixel.
+template <int Tex, bool Stq, bool Gouraud>
+void span_general(GsState &gs, const GsDrawSetup &st, const GsSpan &sp) {
+  const GsSwizzle &fsw = *st.frame_swizzle;
+  const GsSwizzle &zsw = *st.zbuf_swizzle;
+  const uint32_t y = static_cast<uint32_t>(sp.y);
+  const uint32_t frow = row_base(fsw, st.frame_base, st.frame.FBW, y);
+  const uint32_t zrow = row_base(zsw, st.zbuf_base, st.frame.FBW, y);
+  const GsTest &test = st.test;
+  const GsAlpha &al = st.alpha;
+  const uint32_t fbits = st.frame_bits;
+  const GsTextureSetup &t = st.tex;
+
+  ColourStepper colour_step(sp);
+  TexStepper ts(sp, t);
+  int64_t zf = sp.z;
+  int64_t ff = sp.f;
+  for (uint32_t x = static_cast<uint32_t>(sp.x0); x < static_cast<uint32_t>(sp.x1); x++) {
+    [&] {
+      const uint32_t cf = colour_step.value();
+      uint32_t colour = cf;
+      if constexpr (Tex != tex_none) {
+        colour = gs_texture_function(t.tfx, t.tcc, texel_sample<Tex, Stq, false, false>(gs, t, ts),
+                                     cf);
+      }
+      int32_t r = static_cast<int32_t>(colour & 0xFF);
+      int32_t g = static_cast<int32_t>((colour >> 8) & 0xFF);
+      int32_t b = static_cast<int32_t>((colour >> 16) & 0xFF);
+      uint32_t a = colour >> 24;
+      if (st.prim.FGE != 0) {
+        const int32_t f = static_cast<int32_t>(channel(ff));
+        r = (f * r + (255 - f) * static_cast<int32_t>(st.fog_r)) >> 8;
+        g = (f * g + (255 - f) * static_cast<int32_t>(st.fog_g)) >> 8;
+        b = (f * b + (255 - f) * static_cast<int32_t>(st.fog_b)) >> 8;
+      }
+
+      bool fb = true;
+      bool zb = true;
+      bool keep_alpha = false;
+      if (test.ATE != 0 && !alpha_test(test.ATST, a, test.AREF)) {
+        switch (test.AFAIL) {
+          case 0: return;  // KEEP
+          case 1: zb = false; break;  // FB_ONLY
+          case 2: fb = false; break;  // ZB_ONLY
+          default: zb = false; keep_alpha = true; break;  // RGB_ONLY
+        }
+      }
+
+      const uint32_t funit = frow + column_part(fsw, x);
+      const bool blend = st.prim.ABE != 0 && (st.pabe == 0 || (a & 0x80) != 0);
+      uint32_t dest = 0;
+      if (test.DATE != 0 || blend || fb) {
+        dest = fbits == 16 ? gs_memory_read16(gs, funit) : gs_memory_read32(gs, funit);
+      }
+      if (test.DATE != 0 && fbits != 24) {
+        const uint32_t bit = fbits == 16 ? (dest >> 15) & 1 : dest >> 31;
+        if (bit != test.DATM) {
+          return;
+        }
+      }
+
+      uint32_t zunit = 0;
+      uint32_t z = 0;
+      if (test.ZTE != 0) {
+        z = depth_value(zf, st.zmax);
+        zunit = zrow + column_part(zsw, x);
+        uint32_t stored;
+        if (st.zbuf_bits == 16) {
+          stored = gs_memory_read16(gs, zunit);
+        } else {
+          stored = gs_memory_read32(gs, zunit);
+          if (st.zbuf_bits == 24) {
+            stored &= 0xFFFFFFu;
+          }
+        }
+        if (!(int64_t{z} + st.zbias > int64_t{stored})) {
+          return;
+        }
+      }
+
+      if (blend) {
+        int32_t dr, dg, db, da;
+        if (fbits == 16) {
+          dr = static_cast<int32_t>((dest & 0x1F) << 3);
+          dg = static_cast<int32_t>(((dest >> 5) & 0x1F) << 3);
+          db = static_cast<int32_t>(((dest >> 10) & 0x1F) << 3);
+          da = (dest & 0x8000) != 0 ? 0x80 : 0;
+        } else {
+          dr = static_cast<int32_t>(dest & 0xFF);
+          dg = static_cast<int32_t>((dest >> 8) & 0xFF);
+          db = static_cast<int32_t>((dest >> 16) & 0xFF);
+          da = fbits == 24 ? 0x80 : static_cast<int32_t>(dest >> 24);
+        }
+        const int32_t as = static_cast<int32_t>(a);
+        const int32_t cc = al.C == 0 ? as : (al.C == 1 ? da : static_cast<int32_t>(al.FIX));
+        r = (((blend_select(al.A, r, dr) - blend_select(al.B, r, dr)) * cc) >> 7) +
+            blend_select(al.D, r, dr);
+        g = (((blend_select(al.A, g, dg) - blend_select(al.B, g, dg)) * cc) >> 7) +
+            blend_select(al.D, g, dg);
+        b = (((blend_select(al.A, b, db) - blend_select(al.B, b, db)) * cc) >> 7) +
+            blend_select(al.D, b, db);
+        if (st.colclamp != 0) {
+          r = r < 0 ? 0 : (r > 255 ? 255 : r);
+          g = g < 0 ? 0 : (g > 255 ? 255 : g);
+          b = b < 0 ? 0 : (b > 255 ? 255 : b);
+        } else {
+          r &= 0xFF;
+          g &= 0xFF;
+          b &= 0xFF;
+        }
+      }
+      if (st.fba != 0) {
+        a |= 0x80;
+      }
+
+      if (fb) {
+        if (fbits == 16) {
+          const uint32_t value = (static_cast<uint32_t>(r) >> 3) |
+                                 ((static_cast<uint32_t>(g) >> 3) << 5) |
+                                 ((static_cast<uint32_t>(b) >> 3) << 10) | ((a >> 7) << 15);
+          const uint32_t mask = st.frame_mask | (keep_alpha ? 0x8000u : 0u);
+          gs_memory_write16(gs, funit, (dest & mask) | (value & ~mask));
+        } else {
+          const uint32_t value = static_cast<uint32_t>(r) | (static_cast<uint32_t>(g) << 8) |
+                                 (static_cast<uint32_t>(b) << 16) | (a << 24);
+          const uint32_t mask = st.frame_mask | (keep_alpha ? 0xFF000000u : 0u);
+          gs_memory_write32(gs, funit, (dest & mask) | (value & ~mask));
+        }
+      }
+      if (zb && st.zwrite != 0) {
+        if (st.zbuf_bits == 16) {
+          gs_memory_write16(gs, zunit, z);
+        } else if (st.zbuf_bits == 24) {
+          gs_memory_write32(gs, zunit, (gs_memory_read32(gs, zunit) & 0xFF000000u) | z);
+        } else {
+          gs_memory_write32(gs, zunit, z);
+        }
+      }
+    }();
+    if constexpr (Gouraud) {
+      colour_step.step();
+    }
+    if constexpr (Tex != tex_none) {
+      ts.step<Stq>();
+    }
+    zf += sp.dz;
+    ff += sp.df;
+  }
+}
+
+// Template dispatch, one run-time choice at a time.
+template <int Tex, bool Stq, bool Gouraud, bool ZTest>
+GsSpanFunction pick_fast_repeat(bool repeat) {
+  return repeat ? &span_fast<Tex, Stq, Gouraud, ZTest, true>
+                : &span_fast<Tex, Stq, Gouraud, ZTest, false>;
+}
+
+template <int Tex, bool Stq, bool Gouraud>
+GsSpanFunction pick_fast_z(bool ztest, bool repeat) {
+  return ztest ? pick_fast_repeat<Tex, Stq, Gouraud, true>(repeat)
+               : pick_fast_repeat<Tex, Stq, Gouraud, false>(repeat);
+}
+
+template <int Tex, bool Stq>
+GsSpanFunction pick_fast_gouraud(bool gouraud, bool ztest, bool repeat) {
+  return gouraud ? pick_fast_z<Tex, Stq, true>(ztest, repeat)
+                 : pick_fast_z<Tex, Stq, false>(ztest, repeat);
+}
+
+template <int Tex>
+GsSpanFunction pick_fast_stq(bool stq, bool gouraud, bool ztest, bool repeat) {
+  return stq ? pick_fast_gouraud<Tex, true>(gouraud, ztest, repeat)
+             : pick_fast_gouraud<Tex, false>(gouraud, ztest, repeat);
+}
+
+template <int Tex, bool Stq>
+GsSpanFunction pick_general_gouraud(bool gouraud) {
+  return gouraud ? &span_general<Tex, Stq, true> : &span_general<Tex, Stq, false>;
+}
+
+template <int Tex>
+GsSpanFunction pick_general_stq(bool stq, bool gouraud) {
+  return stq ? pick_general_gouraud<Tex, true>(gouraud) : pick_general_gouraud<Tex, false>(gouraud);
+}
+
+}  // namespace
+
+void gs_pixel_setup(GsDrawSetup &st) {
+  const GsTest &test = st.test;
+  const bool alpha_uniform = test.ATE == 0 || test.ATST == 0 || test.ATST == 1;
+  const bool alpha_fails = test.ATE != 0 && test.ATST == 0;
+  st.fast_fb = 1;
+  st.fast_zb = st.zwrite;
+  st.fast_mask = st.frame_mask;
+  if (alpha_fails) {
+    switch (test.AFAIL) {
+      case 1:  // FB_ONLY
+        st.fast_zb = 0;
+        break;
+      case 2:  // ZB_ONLY
+        st.fast_fb = 0;
+        break;
+      case 3:  // RGB_ONLY
+        st.fast_zb = 0;
+        st.fast_mask |= st.frame_bits == 16 ? 0x8000u : 0xFF000000u;
+        break;
+      default:
+        st.fast_fb = 0;
+        st.fast_zb = 0;
+        break;
+    }
+  }
+
+  const bool textured = st.prim.TME != 0;
+  const bool stq = st.prim.FST == 0;
+  const bool gouraud = st.gouraud != 0;
+  const GsTextureSetup &t = st.tex;
+  const int tex = !textured ? tex_none
+                  : t.lod_fixed == 0 ? tex_lod
+                  : t.lod_fixed_bilinear != 0 ? tex_bilinear
+                                              : tex_nearest;
+  const bool fast = st.frame_bits != 16 && alpha_uniform &&
+                    test.DATE == 0 && st.prim.ABE == 0 && st.prim.FGE == 0 && st.fba == 0 &&
+                    (test.ZTE == 0 || st.zbuf_bits == 32) &&
+                    (!textured || (t.psm == GS_PSM_CT32 && tex != tex_lod));
+  if (fast) {
+    const bool ztest = test.ZTE != 0;
+    const bool repeat = t.repeat_both != 0;
+    switch (tex) {
+      case tex_none:
+        st.span = pick_fast_gouraud<tex_none, false>(gouraud, ztest, false);
+        break;
+      case tex_nearest:
+        st.span = pick_fast_stq<tex_nearest>(stq, gouraud, ztest, repeat);
+        break;
+      default:
+        st.span = pick_fast_stq<tex_bilinear>(stq, gouraud, ztest, repeat);
+        break;
+    }
+    return;
+  }
+  switch (tex) {
+    case tex_none:
+      st.span = pick_general_gouraud<tex_none, false>(gouraud);
+      break;
+    case tex_nearest:
+      st.span = pick_general_stq<tex_nearest>(stq, gouraud);
+      break;
+    case tex_bilinear:
+      st.span = pick_general_stq<tex_bilinear>(stq, gouraud);
+      break;
+    default:
+      st.span = pick_general_stq<tex_lod>(stq, gouraud);
+      break;
+  }
+}

@@ -1,0 +1,445 @@
+// Coverage: which pixels a point, line, triangle or sprite covers, and the attributes at each span.
+//
+// Pixels are sampled at integer coordinates in primitive space after XYOFFSET. Triangles take rows
+// from ceil(y_top) up to but excluding ceil(y_bottom), and on each row the pixels from ceil(x_left)
+// up to but excluding ceil(x_right); edge positions are computed exactly in integers, so the rule
+// holds for every edge. Sprites cover [ceil(x0), ceil(x1)) × [ceil(y0), ceil(y1)).
+#include "host/gs.h"
+
+#include <cmath>
+
+namespace {
+
+// Ceiling and floor of n / d for d > 0.
+int64_t ceil_div(int64_t n, int64_t d) {
+  int64_t q = n / d;
+  if (q * d < n) {
+    q++;
+  }
+  return q;
+}
+
+int64_t floor_div(int64_t n, int64_t d) {
+  int64_t q = n / d;
+  if (q * d > n) {
+    q--;
+  }
+  return q;
+}
+
+// Value to 16 fraction bits, rounded; far-out values (and NaN) are clamped first so nothing overflows.
+int64_t to_fixed(double v, double limit) {
+  if (!(v > -limit)) {
+    v = -limit;
+  }
+  if (v > limit) {
+    v = limit;
+  }
+  const double scaled = v * 65536.0 + 0.5;
+  const int64_t i = static_cast<int64_t>(scaled);
+  return static_cast<double>(i) > scaled ? i - 1 : i;  // floor
+}
+
+constexpr double value_limit = 1099511627776.0;  // 2^40
+constexpr double step_limit = 17179869184.0;     // 2^34 a pixel
+
+double clamp_double(double v, double limit) {
+  if (!(v > -limit)) {
+    return -limit;
+  }
+  return v > limit ? limit : v;
+}
+
+// A vertex in pixel-space 12.4 after XYOFFSET.
+struct Point {
+  int32_t x, y;
+};
+
+Point to_point(const GsDrawSetup &st, const GsVertex &v) {
+  return {v.x - st.ofx, v.y - st.ofy};
+}
+
+bool row_drawn(const GsDrawSetup &st, int32_t y) {
+  // SCANMSK 2 skips even rows, 3 odd rows.
+  return st.scanmsk < 2 || (static_cast<uint32_t>(y) & 1u) != (st.scanmsk & 1u);
+}
+
+// Attribute channels of a vertex, in the order the planes keep them.
+enum Channel { ch_r, ch_g, ch_b, ch_a, ch_z, ch_f, ch_s, ch_t, ch_q, ch_u, ch_v, ch_count };
+
+void vertex_channels(const GsVertex &v, double out[ch_count]) {
+  out[ch_r] = static_cast<double>(v.rgba & 0xFF);
+  out[ch_g] = static_cast<double>((v.rgba >> 8) & 0xFF);
+  out[ch_b] = static_cast<double>((v.rgba >> 16) & 0xFF);
+  out[ch_a] = static_cast<double>(v.rgba >> 24);
+  out[ch_z] = static_cast<double>(v.z);
+  out[ch_f] = static_cast<double>(v.f);
+  out[ch_s] = static_cast<double>(v.s);
+  out[ch_t] = static_cast<double>(v.t);
+  out[ch_q] = static_cast<double>(v.q);
+  out[ch_u] = static_cast<double>(v.u);
+  out[ch_v] = static_cast<double>(v.v);
+}
+
+// Fills a span's attributes from values at its first pixel and steps per pixel.
+void fill_span(GsSpan &sp, const double value[ch_count], const double step[ch_count], bool gouraud,
+               uint32_t flat_rgba) {
+  if (gouraud) {
+    sp.r = to_fixed(value[ch_r], value_limit);
+    sp.g = to_fixed(value[ch_g], value_limit);
+    sp.b = to_fixed(value[ch_b], value_limit);
+    sp.a = to_fixed(value[ch_a], value_limit);
+    sp.dr = to_fixed(step[ch_r], step_limit);
+    sp.dg = to_fixed(step[ch_g], step_limit);
+    sp.db = to_fixed(step[ch_b], step_limit);
+    sp.da = to_fixed(step[ch_a], step_limit);
+  } else {
+    sp.r = static_cast<int64_t>(flat_rgba & 0xFF) << 16;
+    sp.g = static_cast<int64_t>((flat_rgba >> 8) & 0xFF) << 16;
+    sp.b = static_cast<int64_t>((flat_rgba >> 16) & 0xFF) << 16;
+    sp.a = static_cast<int64_t>(flat_rgba >> 24) << 16;
+    sp.dr = sp.dg = sp.db = sp.da = 0;
+  }
+  sp.z = to_fixed(value[ch_z], value_limit);
+  sp.dz = to_fixed(step[ch_z], step_limit);
+  sp.f = to_fixed(value[ch_f], value_limit);
+  sp.df = to_fixed(step[ch_f], step_limit);
+  sp.s = clamp_double(value[ch_s], value_limit);
+  sp.t = clamp_double(value[ch_t], value_limit);
+  sp.q = clamp_double(value[ch_q], value_limit);
+  sp.ds = clamp_double(step[ch_s], step_limit);
+  sp.dt = clamp_double(step[ch_t], step_limit);
+  sp.dq = clamp_double(step[ch_q], step_limit);
+  // UV are texels in 10.4: the span keeps 1/16 texels with 16 more fraction bits.
+  sp.u = to_fixed(value[ch_u], value_limit);
+  sp.v = to_fixed(value[ch_v], value_limit);
+  sp.du = to_fixed(step[ch_u], step_limit);
+  sp.dv = to_fixed(step[ch_v], step_limit);
+}
+
+// A single pixel with the given attributes.
+void emit_pixel(GsState &gs, const GsDrawSetup &st, int32_t x, int32_t y,
+                const double value[ch_count], uint32_t flat_rgba, bool gouraud) {
+  if (x < st.scax0 || x > st.scax1 || y < st.scay0 || y > st.scay1 || !row_drawn(st, y)) {
+    return;
+  }
+  static constexpr double no_step[ch_count] = {};
+  GsSpan sp;
+  sp.y = y;
+  sp.x0 = x;
+  sp.x1 = x + 1;
+  fill_span(sp, value, no_step, gouraud, flat_rgba);
+  st.span(gs, st, sp);
+}
+
+// Spans are drawn in bands of 8 rows, one page column (64 pixels) at a time: the GS arrangement
+// puts a whole row of 512 pixels into a handful of cache sets, so plain scanline order would keep
+// evicting the lines it is about to reuse.
+struct SpanBand {
+  GsSpan rows[8];
+  int count;
+};
+
+// Moves a span's attributes k pixels on, as k steps would.
+void advance_span(GsSpan &sp, int32_t k) {
+  sp.r += sp.dr * k;
+  sp.g += sp.dg * k;
+  sp.b += sp.db * k;
+  sp.a += sp.da * k;
+  sp.z += sp.dz * k;
+  sp.f += sp.df * k;
+  sp.u += sp.du * k;
+  sp.v += sp.dv * k;
+  sp.s += sp.ds * k;
+  sp.t += sp.dt * k;
+  sp.q += sp.dq * k;
+}
+
+// Asks the cache for the blocks of a buffer that the band's 64-pixel column at cx covers: the
+// block order inside a page defeats the hardware prefetchers.
+void prefetch_blocks(const GsState &gs, const GsSwizzle &sw, uint32_t base, uint32_t width,
+                     int32_t cx, int32_t band_y) {
+  const uint32_t x = static_cast<uint32_t>(cx);
+  const uint32_t y = static_cast<uint32_t>(band_y);
+  const uint32_t row = base + (y / sw.page_height) * width * sw.units_per_page +
+                       sw.row_offset[y % sw.page_height] + (x >> 6) * sw.units_per_page;
+  const uint32_t block_width = sw.bits_per_pixel == 16 ? 16 : 8;
+  const uint32_t unit_shift = sw.bits_per_pixel == 16 ? 1 : 2;
+  for (uint32_t bx = 0; bx < 64; bx += block_width) {
+    const uint32_t unit = (row + sw.column_offset[bx]) & sw.unit_mask;
+    const uint8_t *block = gs.local_memory + (static_cast<size_t>(unit) << unit_shift);
+    for (int line = 0; line < 256; line += 64) {
+      __builtin_prefetch(block + line, 1, 3);
+    }
+  }
+}
+
+void prefetch_column(const GsState &gs, const GsDrawSetup &st, int32_t cx, int32_t band_y) {
+  if (st.fast_fb != 0 || st.prim.ABE != 0) {
+    prefetch_blocks(gs, *st.frame_swizzle, st.frame_base, st.frame.FBW, cx, band_y);
+  }
+  if (st.test.ZTE != 0) {
+    prefetch_blocks(gs, *st.zbuf_swizzle, st.zbuf_base, st.frame.FBW, cx, band_y);
+  }
+}
+
+void band_flush(GsState &gs, const GsDrawSetup &st, SpanBand &band) {
+  if (band.count == 0) {
+    return;
+  }
+  int32_t lo = band.rows[0].x0;
+  int32_t hi = band.rows[0].x1;
+  for (int i = 1; i < band.count; i++) {
+    lo = band.rows[i].x0 < lo ? band.rows[i].x0 : lo;
+    hi = band.rows[i].x1 > hi ? band.rows[i].x1 : hi;
+  }
+  const int32_t band_y = band.rows[0].y & ~7;
+  prefetch_column(gs, st, lo & ~63, band_y);
+  for (int32_t cx = lo & ~63; cx < hi; cx += 64) {
+    if (cx + 64 < hi) {
+      prefetch_column(gs, st, cx + 64, band_y);
+    }
+    for (int i = 0; i < band.count; i++) {
+      const GsSpan &sp = band.rows[i];
+      const int32_t x0 = sp.x0 > cx ? sp.x0 : cx;
+      const int32_t x1 = sp.x1 < cx + 64 ? sp.x1 : cx + 64;
+      if (x0 >= x1) {
+        continue;
+      }
+      GsSpan sub = sp;
+      advance_span(sub, x0 - sp.x0);
+      sub.x0 = x0;
+      sub.x1 = x1;
+      st.span(gs, st, sub);
+    }
+  }
+  band.count = 0;
+}
+
+// Adds a row's span; a row in a new band draws the band before.
+GsSpan &band_row(GsState &gs, const GsDrawSetup &st, SpanBand &band, int32_t y) {
+  if (band.count != 0 && ((band.rows[0].y ^ y) & ~7) != 0) {
+    band_flush(gs, st, band);
+  }
+  return band.rows[band.count++];
+}
+
+// The pixel a point at p (12.4) lands on: floor(p + 0.5).
+int32_t round_to_pixel(int32_t c) { return static_cast<int32_t>(floor_div(int64_t{c} + 8, 16)); }
+
+// Edge a→b (a.y < b.y): ceil of its x, in pixels, on row y.
+int32_t edge_ceil(Point a, Point b, int32_t y) {
+  const int64_t dy = int64_t{b.y} - a.y;
+  const int64_t n = int64_t{a.x} * dy + (int64_t{b.x} - a.x) * (int64_t{y} * 16 - a.y);
+  return static_cast<int32_t>(ceil_div(n, dy * 16));
+}
+
+}  // namespace
+
+void gs_draw_point(GsState &gs, const GsDrawSetup &st, const GsVertex &v0) {
+  const Point p = to_point(st, v0);
+  double value[ch_count];
+  vertex_channels(v0, value);
+  emit_pixel(gs, st, round_to_pixel(p.x), round_to_pixel(p.y), value, v0.rgba, false);
+}
+
+void gs_draw_line(GsState &gs, const GsDrawSetup &st, const GsVertex &v0, const GsVertex &v1) {
+  const Point p0 = to_point(st, v0);
+  const Point p1 = to_point(st, v1);
+  const int32_t x0 = round_to_pixel(p0.x);
+  const int32_t y0 = round_to_pixel(p0.y);
+  const int32_t dx = round_to_pixel(p1.x) - x0;
+  const int32_t dy = round_to_pixel(p1.y) - y0;
+  const int32_t adx = dx < 0 ? -dx : dx;
+  const int32_t ady = dy < 0 ? -dy : dy;
+  const int32_t n = adx > ady ? adx : ady;
+  if (n == 0) {
+    return;  // both ends on one pixel: nothing to step
+  }
+  double a0[ch_count];
+  double a1[ch_count];
+  vertex_channels(v0, a0);
+  vertex_channels(v1, a1);
+  const bool gouraud = st.gouraud != 0;
+  const bool x_major = adx >= ady;
+  // The pixel at the second end is left for the next segment (a half-open line, so strips do not
+  // draw shared vertices twice).
+  for (int32_t i = 0; i < n; i++) {
+    const int64_t minor_num = 2 * int64_t{i} * (x_major ? dy : dx) + n;
+    const int32_t minor = static_cast<int32_t>(floor_div(minor_num, 2 * int64_t{n}));
+    const int32_t x = x_major ? x0 + (dx < 0 ? -i : i) : x0 + minor;
+    const int32_t y = x_major ? y0 + minor : y0 + (dy < 0 ? -i : i);
+    const double t = static_cast<double>(i) / static_cast<double>(n);
+    double value[ch_count];
+    for (int c = 0; c < ch_count; c++) {
+      value[c] = a0[c] + (a1[c] - a0[c]) * t;
+    }
+    emit_pixel(gs, st, x, y, value, v1.rgba, gouraud);
+  }
+}
+
+void gs_draw_triangle(GsState &gs, const GsDrawSetup &st, const GsVertex &v0, const GsVertex &v1,
+                      const GsVertex &v2) {
+  const GsVertex *v[3] = {&v0, &v1, &v2};
+  Point p[3] = {to_point(st, v0), to_point(st, v1), to_point(st, v2)};
+  // Sort top to bottom.
+  for (int i = 0; i < 2; i++) {
+    for (int j = 0; j < 2 - i; j++) {
+      if (p[j + 1].y < p[j].y) {
+        const Point tp = p[j];
+        p[j] = p[j + 1];
+        p[j + 1] = tp;
+        const GsVertex *tv = v[j];
+        v[j] = v[j + 1];
+        v[j + 1] = tv;
+      }
+    }
+  }
+  const int64_t cross = (int64_t{p[1].x} - p[0].x) * (int64_t{p[2].y} - p[0].y) -
+                        (int64_t{p[2].x} - p[0].x) * (int64_t{p[1].y} - p[0].y);
+  if (cross == 0) {
+    return;  // no area
+  }
+  int32_t y_begin = static_cast<int32_t>(ceil_div(p[0].y, 16));
+  int32_t y_end = static_cast<int32_t>(ceil_div(p[2].y, 16)) - 1;  // inclusive
+  if (y_begin < st.scay0) {
+    y_begin = st.scay0;
+  }
+  if (y_end > st.scay1) {
+    y_end = st.scay1;
+  }
+  if (y_begin > y_end) {
+    return;
+  }
+
+  // Attribute planes: gradients per pixel, anchored at the top vertex.
+  double a[3][ch_count];
+  for (int i = 0; i < 3; i++) {
+    vertex_channels(*v[i], a[i]);
+  }
+  const double x0 = p[0].x / 16.0;
+  const double y0 = p[0].y / 16.0;
+  const double e1x = (p[1].x - p[0].x) / 16.0;
+  const double e1y = (p[1].y - p[0].y) / 16.0;
+  const double e2x = (p[2].x - p[0].x) / 16.0;
+  const double e2y = (p[2].y - p[0].y) / 16.0;
+  const double area = e1x * e2y - e2x * e1y;
+  double ddx[ch_count];
+  double ddy[ch_count];
+  for (int c = 0; c < ch_count; c++) {
+    const double d1 = a[1][c] - a[0][c];
+    const double d2 = a[2][c] - a[0][c];
+    ddx[c] = (d1 * e2y - d2 * e1y) / area;
+    ddy[c] = (d2 * e1x - d1 * e2x) / area;
+  }
+  const bool gouraud = st.gouraud != 0;
+  const uint32_t flat_rgba = v2.rgba;  // flat shading takes the last vertex's colour
+  const bool long_edge_left = cross > 0;
+
+  SpanBand band;
+  band.count = 0;
+  for (int32_t y = y_begin; y <= y_end; y++) {
+    if (!row_drawn(st, y)) {
+      continue;
+    }
+    const int32_t x_long = edge_ceil(p[0], p[2], y);
+    const int32_t x_short =
+        int64_t{y} * 16 < p[1].y ? edge_ceil(p[0], p[1], y) : edge_ceil(p[1], p[2], y);
+    int32_t xs = long_edge_left ? x_long : x_short;
+    int32_t xe = long_edge_left ? x_short : x_long;
+    if (xs < st.scax0) {
+      xs = st.scax0;
+    }
+    if (xe > st.scax1 + 1) {
+      xe = st.scax1 + 1;
+    }
+    if (xs >= xe) {
+      continue;
+    }
+    const double px = xs - x0;
+    const double py = y - y0;
+    double value[ch_count];
+    for (int c = 0; c < ch_count; c++) {
+      value[c] = a[0][c] + ddx[c] * px + ddy[c] * py;
+    }
+    GsSpan &sp = band_row(gs, st, band, y);
+    sp.y = y;
+    sp.x0 = xs;
+    sp.x1 = xe;
+    fill_span(sp, value, ddx, gouraud, flat_rgba);
+  }
+  band_flush(gs, st, band);
+}
+
+void gs_draw_sprite(GsState &gs, const GsDrawSetup &st, const GsVertex &v0, const GsVertex &v1) {
+  const Point p0 = to_point(st, v0);
+  const Point p1 = to_point(st, v1);
+  const bool left0 = p0.x <= p1.x;
+  const bool top0 = p0.y <= p1.y;
+  const Point pl = left0 ? p0 : p1;
+  const Point pr = left0 ? p1 : p0;
+  const Point pt = top0 ? p0 : p1;
+  const Point pb = top0 ? p1 : p0;
+  int32_t x_begin = static_cast<int32_t>(ceil_div(pl.x, 16));
+  int32_t x_end = static_cast<int32_t>(ceil_div(pr.x, 16));  // exclusive
+  int32_t y_begin = static_cast<int32_t>(ceil_div(pt.y, 16));
+  int32_t y_end = static_cast<int32_t>(ceil_div(pb.y, 16));  // exclusive
+  if (x_begin < st.scax0) {
+    x_begin = st.scax0;
+  }
+  if (x_end > st.scax1 + 1) {
+    x_end = st.scax1 + 1;
+  }
+  if (y_begin < st.scay0) {
+    y_begin = st.scay0;
+  }
+  if (y_end > st.scay1 + 1) {
+    y_end = st.scay1 + 1;
+  }
+  if (x_begin >= x_end || y_begin >= y_end) {
+    return;
+  }
+
+  // Colour, Z, fog and Q come from the second vertex; S, T (or U, V) run linearly across.
+  double a0[ch_count];
+  double a1[ch_count];
+  vertex_channels(v0, a0);
+  vertex_channels(v1, a1);
+  const double *al = left0 ? a0 : a1;
+  const double *ar = left0 ? a1 : a0;
+  const double *at = top0 ? a0 : a1;
+  const double *ab = top0 ? a1 : a0;
+  const double width = (pr.x - pl.x) / 16.0;
+  const double height = (pb.y - pt.y) / 16.0;
+  const double ds = (ar[ch_s] - al[ch_s]) / width;
+  const double du = (ar[ch_u] - al[ch_u]) / width;
+  const double dt = (ab[ch_t] - at[ch_t]) / height;
+  const double dv = (ab[ch_v] - at[ch_v]) / height;
+  const double px = x_begin - pl.x / 16.0;
+
+  double value[ch_count];
+  double step[ch_count] = {};
+  for (int c = 0; c < ch_count; c++) {
+    value[c] = a1[c];
+  }
+  value[ch_s] = al[ch_s] + ds * px;
+  value[ch_u] = al[ch_u] + du * px;
+  step[ch_s] = ds;
+  step[ch_u] = du;
+  SpanBand band;
+  band.count = 0;
+  for (int32_t y = y_begin; y < y_end; y++) {
+    if (!row_drawn(st, y)) {
+      continue;
+    }
+    const double py = y - pt.y / 16.0;
+    value[ch_t] = at[ch_t] + dt * py;
+    value[ch_v] = at[ch_v] + dv * py;
+    GsSpan &sp = band_row(gs, st, band, y);
+    sp.y = y;
+    sp.x0 = x_begin;
+    sp.x1 = x_end;
+    fill_span(sp, value, step, false, v1.rgba);
+  }
+  band_flush(gs, st, band);
+}

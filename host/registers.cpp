@@ -1,0 +1,364 @@
+// General and privileged registers: decoding, writes, the GS reset and the vertical sync.
+#include "host/gs.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t bits(uint64_t value, unsigned low, unsigned count) {
+  return static_cast<uint32_t>((value >> low) & ((uint64_t{1} << count) - 1));
+}
+
+// How a general register write is handled.
+enum RegisterKind : uint8_t {
+  kind_none = 0,   // no register at this address
+  kind_state,      // modelled drawing state: the derived setup is rebuilt
+  kind_vertex,     // vertex attribute or vertex
+  kind_transfer,   // image transfer registers
+  kind_accepted,   // accepted without effect (TEXFLUSH)
+  kind_ignored,    // a register whose effect is not modelled
+};
+
+struct RegisterInfo {
+  const char *name;
+  RegisterKind kind;
+};
+
+constexpr RegisterInfo register_info(uint32_t address) {
+  switch (address) {
+    case GS_REG_PRIM: return {"PRIM", kind_state};
+    case GS_REG_RGBAQ: return {"RGBAQ", kind_vertex};
+    case GS_REG_ST: return {"ST", kind_vertex};
+    case GS_REG_UV: return {"UV", kind_vertex};
+    case GS_REG_XYZF2: return {"XYZF2", kind_vertex};
+    case GS_REG_XYZ2: return {"XYZ2", kind_vertex};
+    case GS_REG_TEX0_1: return {"TEX0_1", kind_state};
+    case GS_REG_TEX0_2: return {"TEX0_2", kind_state};
+    case GS_REG_CLAMP_1: return {"CLAMP_1", kind_state};
+    case GS_REG_CLAMP_2: return {"CLAMP_2", kind_state};
+    case GS_REG_FOG: return {"FOG", kind_vertex};
+    case GS_REG_XYZF3: return {"XYZF3", kind_vertex};
+    case GS_REG_XYZ3: return {"XYZ3", kind_vertex};
+    case GS_REG_TEX1_1: return {"TEX1_1", kind_state};
+    case GS_REG_TEX1_2: return {"TEX1_2", kind_state};
+    case GS_REG_TEX2_1: return {"TEX2_1", kind_ignored};
+    case GS_REG_TEX2_2: return {"TEX2_2", kind_ignored};
+    case GS_REG_XYOFFSET_1: return {"XYOFFSET_1", kind_state};
+    case GS_REG_XYOFFSET_2: return {"XYOFFSET_2", kind_state};
+    case GS_REG_PRMODECONT: return {"PRMODECONT", kind_state};
+    case GS_REG_PRMODE: return {"PRMODE", kind_state};
+    case GS_REG_TEXCLUT: return {"TEXCLUT", kind_ignored};
+    case GS_REG_SCANMSK: return {"SCANMSK", kind_state};
+    case GS_REG_MIPTBP1_1: return {"MIPTBP1_1", kind_ignored};
+    case GS_REG_MIPTBP1_2: return {"MIPTBP1_2", kind_ignored};
+    case GS_REG_MIPTBP2_1: return {"MIPTBP2_1", kind_ignored};
+    case GS_REG_MIPTBP2_2: return {"MIPTBP2_2", kind_ignored};
+    case GS_REG_TEXA: return {"TEXA", kind_state};
+    case GS_REG_FOGCOL: return {"FOGCOL", kind_state};
+    case GS_REG_TEXFLUSH: return {"TEXFLUSH", kind_accepted};
+    case GS_REG_SCISSOR_1: return {"SCISSOR_1", kind_state};
+    case GS_REG_SCISSOR_2: return {"SCISSOR_2", kind_state};
+    case GS_REG_ALPHA_1: return {"ALPHA_1", kind_state};
+    case GS_REG_ALPHA_2: return {"ALPHA_2", kind_state};
+    case GS_REG_DIMX: return {"DIMX", kind_ignored};
+    case GS_REG_DTHE: return {"DTHE", kind_state};
+    case GS_REG_COLCLAMP: return {"COLCLAMP", kind_state};
+    case GS_REG_TEST_1: return {"TEST_1", kind_state};
+    case GS_REG_TEST_2: return {"TEST_2", kind_state};
+    case GS_REG_PABE: return {"PABE", kind_state};
+    case GS_REG_FBA_1: return {"FBA_1", kind_state};
+    case GS_REG_FBA_2: return {"FBA_2", kind_state};
+    case GS_REG_FRAME_1: return {"FRAME_1", kind_state};
+    case GS_REG_FRAME_2: return {"FRAME_2", kind_state};
+    case GS_REG_ZBUF_1: return {"ZBUF_1", kind_state};
+    case GS_REG_ZBUF_2: return {"ZBUF_2", kind_state};
+    case GS_REG_BITBLTBUF: return {"BITBLTBUF", kind_transfer};
+    case GS_REG_TRXPOS: return {"TRXPOS", kind_transfer};
+    case GS_REG_TRXREG: return {"TRXREG", kind_transfer};
+    case GS_REG_TRXDIR: return {"TRXDIR", kind_transfer};
+    case GS_REG_HWREG: return {"HWREG", kind_ignored};
+    case GS_REG_SIGNAL: return {"SIGNAL", kind_accepted};
+    case GS_REG_FINISH: return {"FINISH", kind_accepted};
+    case GS_REG_LABEL: return {"LABEL", kind_accepted};
+    default: return {nullptr, kind_none};
+  }
+}
+
+float float_from_bits(uint32_t value) {
+  float f;
+  std::memcpy(&f, &value, 4);
+  return f;
+}
+
+// The field of GsPrivRegisters that holds a privileged register, by address.
+template <typename Registers>
+auto priv_slot(Registers &p, uint32_t address) -> decltype(&p.pmode) {
+  switch (address) {
+    case GS_PRIV_PMODE: return &p.pmode;
+    case GS_PRIV_SMODE1: return &p.smode1;
+    case GS_PRIV_SMODE2: return &p.smode2;
+    case GS_PRIV_SRFSH: return &p.srfsh;
+    case GS_PRIV_SYNCH1: return &p.synch1;
+    case GS_PRIV_SYNCH2: return &p.synch2;
+    case GS_PRIV_SYNCV: return &p.syncv;
+    case GS_PRIV_DISPFB1: return &p.dispfb1;
+    case GS_PRIV_DISPLAY1: return &p.display1;
+    case GS_PRIV_DISPFB2: return &p.dispfb2;
+    case GS_PRIV_DISPLAY2: return &p.display2;
+    case GS_PRIV_EXTBUF: return &p.extbuf;
+    case GS_PRIV_EXTDATA: return &p.extdata;
+    case GS_PRIV_EXTWRITE: return &p.extwrite;
+    case GS_PRIV_BGCOLOR: return &p.bgcolor;
+    case GS_PRIV_CSR: return &p.csr;
+    case GS_PRIV_IMR: return &p.imr;
+    case GS_PRIV_BUSDIR: return &p.busdir;
+    case GS_PRIV_SIGLBLID: return &p.siglblid;
+    default: return nullptr;
+  }
+}
+
+// CSR read-only fields: FIFO empty, revision, ID.
+constexpr uint64_t csr_fixed_bits = (uint64_t{1} << 14) | (uint64_t{0x1B} << 16) |
+                                    (uint64_t{0x55} << 24);
+// IMR after reset: every interrupt masked.
+constexpr uint64_t imr_reset_value = 0x7F00;
+
+}  // namespace
+
+GsPrim gs_decode_prim(uint64_t v) {
+  return {bits(v, 0, 3), bits(v, 3, 1), bits(v, 4, 1), bits(v, 5, 1), bits(v, 6, 1),
+          bits(v, 7, 1), bits(v, 8, 1), bits(v, 9, 1), bits(v, 10, 1)};
+}
+
+GsFrame gs_decode_frame(uint64_t v) {
+  return {bits(v, 0, 9), bits(v, 16, 6), bits(v, 24, 6), bits(v, 32, 32)};
+}
+
+GsZbuf gs_decode_zbuf(uint64_t v) {
+  return {bits(v, 0, 9), 0x30u | bits(v, 24, 4), bits(v, 32, 1)};
+}
+
+GsTest gs_decode_test(uint64_t v) {
+  return {bits(v, 0, 1),  bits(v, 1, 3),  bits(v, 4, 8),  bits(v, 12, 2),
+          bits(v, 14, 1), bits(v, 15, 1), bits(v, 16, 1), bits(v, 17, 2)};
+}
+
+GsAlpha gs_decode_alpha(uint64_t v) {
+  return {bits(v, 0, 2), bits(v, 2, 2), bits(v, 4, 2), bits(v, 6, 2), bits(v, 32, 8)};
+}
+
+GsTex0 gs_decode_tex0(uint64_t v) {
+  return {bits(v, 0, 14),  bits(v, 14, 6), bits(v, 20, 6), bits(v, 26, 4),
+          bits(v, 30, 4),  bits(v, 34, 1), bits(v, 35, 2), bits(v, 37, 14),
+          bits(v, 51, 4),  bits(v, 55, 1), bits(v, 56, 5), bits(v, 61, 3)};
+}
+
+GsTex1 gs_decode_tex1(uint64_t v) {
+  // K is a signed 12-bit field.
+  const int32_t k = static_cast<int32_t>(bits(v, 32, 12) ^ 0x800u) - 0x800;
+  return {bits(v, 0, 1), bits(v, 2, 3), bits(v, 5, 1), bits(v, 6, 3), bits(v, 9, 1),
+          bits(v, 19, 2), k};
+}
+
+GsClamp gs_decode_clamp(uint64_t v) {
+  return {bits(v, 0, 2),  bits(v, 2, 2),  bits(v, 4, 10),
+          bits(v, 14, 10), bits(v, 24, 10), bits(v, 34, 10)};
+}
+
+GsScissor gs_decode_scissor(uint64_t v) {
+  return {bits(v, 0, 11), bits(v, 16, 11), bits(v, 32, 11), bits(v, 48, 11)};
+}
+
+GsXyoffset gs_decode_xyoffset(uint64_t v) { return {bits(v, 0, 16), bits(v, 32, 16)}; }
+
+GsBitbltbuf gs_decode_bitbltbuf(uint64_t v) {
+  return {bits(v, 0, 14),  bits(v, 16, 6), bits(v, 24, 6),
+          bits(v, 32, 14), bits(v, 48, 6), bits(v, 56, 6)};
+}
+
+GsTrxpos gs_decode_trxpos(uint64_t v) {
+  return {bits(v, 0, 11), bits(v, 16, 11), bits(v, 32, 11), bits(v, 48, 11), bits(v, 59, 2)};
+}
+
+GsTrxreg gs_decode_trxreg(uint64_t v) { return {bits(v, 0, 12), bits(v, 32, 12)}; }
+
+GsPmode gs_decode_pmode(uint64_t v) {
+  return {bits(v, 0, 1), bits(v, 1, 1), bits(v, 2, 3), bits(v, 5, 1),
+          bits(v, 6, 1), bits(v, 7, 1), bits(v, 8, 8)};
+}
+
+GsDispfb gs_decode_dispfb(uint64_t v) {
+  return {bits(v, 0, 9), bits(v, 9, 6), bits(v, 15, 5), bits(v, 32, 11), bits(v, 43, 11)};
+}
+
+GsDisplay gs_decode_display(uint64_t v) {
+  return {bits(v, 0, 12), bits(v, 12, 11), bits(v, 23, 4),
+          bits(v, 27, 2), bits(v, 32, 12), bits(v, 44, 11)};
+}
+
+const char *gs_register_name(uint32_t address) { return register_info(address).name; }
+
+const char *gs_priv_register_name(uint32_t address) {
+  switch (address) {
+    case GS_PRIV_PMODE: return "PMODE";
+    case GS_PRIV_SMODE1: return "SMODE1";
+    case GS_PRIV_SMODE2: return "SMODE2";
+    case GS_PRIV_SRFSH: return "SRFSH";
+    case GS_PRIV_SYNCH1: return "SYNCH1";
+    case GS_PRIV_SYNCH2: return "SYNCH2";
+    case GS_PRIV_SYNCV: return "SYNCV";
+    case GS_PRIV_DISPFB1: return "DISPFB1";
+    case GS_PRIV_DISPLAY1: return "DISPLAY1";
+    case GS_PRIV_DISPFB2: return "DISPFB2";
+    case GS_PRIV_DISPLAY2: return "DISPLAY2";
+    case GS_PRIV_EXTBUF: return "EXTBUF";
+    case GS_PRIV_EXTDATA: return "EXTDATA";
+    case GS_PRIV_EXTWRITE: return "EXTWRITE";
+    case GS_PRIV_BGCOLOR: return "BGCOLOR";
+    case GS_PRIV_CSR: return "CSR";
+    case GS_PRIV_IMR: return "IMR";
+    case GS_PRIV_BUSDIR: return "BUSDIR";
+    case GS_PRIV_SIGLBLID: return "SIGLBLID";
+    default: return nullptr;
+  }
+}
+
+void gs_write_register(GsState &gs, uint32_t address, uint64_t value) {
+  const RegisterInfo info = address < gs_general_register_count ? register_info(address)
+                                                                 : RegisterInfo{nullptr, kind_none};
+  if (info.kind == kind_none) {
+    gs.counters.unknown_register_writes++;
+    return;
+  }
+  gs.general[address] = value;
+  switch (info.kind) {
+    case kind_state:
+      gs.setup_dirty = 1;
+      if (address == GS_REG_PRIM) {
+        gs_queue_reset(gs);
+      } else if (address == GS_REG_DTHE && (value & 1) != 0) {
+        gs.counters.ignored_register_writes++;  // dithering is not modelled
+      }
+      return;
+    case kind_vertex:
+      break;
+    case kind_transfer:
+      if (address == GS_REG_TRXDIR) {
+        gs_transfer_start(gs, static_cast<uint32_t>(value & 3));
+      }
+      return;
+    case kind_accepted:
+      if (address == GS_REG_FINISH) {
+        gs.priv.csr |= gs_csr_finish;
+      } else if (address == GS_REG_SIGNAL || address == GS_REG_LABEL) {
+        const uint64_t mask = value >> 32;
+        const uint64_t id = value & 0xFFFFFFFFu;
+        const unsigned shift = address == GS_REG_SIGNAL ? 0 : 32;
+        const uint64_t old = (gs.priv.siglblid >> shift) & 0xFFFFFFFFu;
+        const uint64_t merged = (old & ~mask) | (id & mask);
+        gs.priv.siglblid = (gs.priv.siglblid & ~(uint64_t{0xFFFFFFFFu} << shift)) |
+                           ((merged & 0xFFFFFFFFu) << shift);
+        if (address == GS_REG_SIGNAL) {
+          gs.priv.csr |= gs_csr_signal;
+        }
+      }
+      return;
+    case kind_ignored:
+      gs.counters.ignored_register_writes++;
+      return;
+    case kind_none:
+      return;
+  }
+
+  GsVertex &cur = gs.current;
+  switch (address) {
+    case GS_REG_RGBAQ:
+      cur.rgba = static_cast<uint32_t>(value);
+      cur.q = float_from_bits(static_cast<uint32_t>(value >> 32));
+      break;
+    case GS_REG_ST:
+      cur.s = float_from_bits(static_cast<uint32_t>(value));
+      cur.t = float_from_bits(static_cast<uint32_t>(value >> 32));
+      break;
+    case GS_REG_UV:
+      cur.u = bits(value, 0, 14);
+      cur.v = bits(value, 16, 14);
+      break;
+    case GS_REG_FOG:
+      cur.f = bits(value, 56, 8);
+      break;
+    case GS_REG_XYZF2:
+    case GS_REG_XYZF3:
+      cur.f = bits(value, 56, 8);
+      gs.general[GS_REG_FOG] = static_cast<uint64_t>(cur.f) << 56;
+      gs_queue_add_vertex(gs, bits(value, 0, 16), bits(value, 16, 16), bits(value, 32, 24),
+                          address == GS_REG_XYZF2 ? 1u : 0u);
+      break;
+    case GS_REG_XYZ2:
+    case GS_REG_XYZ3:
+      gs_queue_add_vertex(gs, bits(value, 0, 16), bits(value, 16, 16), bits(value, 32, 32),
+                          address == GS_REG_XYZ2 ? 1u : 0u);
+      break;
+    default:
+      break;
+  }
+}
+
+uint64_t gs_general_register(const GsState &gs, uint32_t address) {
+  return address < gs_general_register_count ? gs.general[address] : 0;
+}
+
+void gs_reset(GsState &gs) {
+  std::memset(gs.general, 0, sizeof gs.general);
+  // PRMODECONT resets to AC 1: attributes come from PRIM.
+  gs.general[GS_REG_PRMODECONT] = 1;
+  // Q starts at 1.0, as each GIFtag sets it.
+  gs.general[GS_REG_RGBAQ] = uint64_t{0x3F800000} << 32;
+  gs.current = GsVertex{};
+  gs.current.q = 1.0f;
+  gs_queue_reset(gs);
+  gs_gif_reset(gs);
+  gs.transfer = GsTransfer{};
+  gs.priv = GsPrivRegisters{};
+  gs.priv.imr = imr_reset_value;
+  gs.setup_dirty = 1;
+  gs.setup.valid = 0;
+  gs.setup.tex.valid = 0;
+}
+
+void gs_power_on(GsState &gs) {
+  std::memset(gs.local_memory, 0, sizeof gs.local_memory);
+  gs.counters = GsCounters{};
+  gs_reset(gs);
+}
+
+void gs_priv_write(GsState &gs, uint32_t address, uint64_t value) {
+  if (address == GS_PRIV_CSR) {
+    // Status bits are cleared by writing 1; RESET resets the GS.
+    gs.priv.csr &= ~(value & 0x1Fu);
+    if ((value & gs_csr_reset) != 0) {
+      gs_reset(gs);
+    }
+    return;
+  }
+  if (address == GS_PRIV_SIGLBLID) {
+    gs.priv.siglblid = value;
+    return;
+  }
+  uint64_t *slot = priv_slot(gs.priv, address);
+  if (slot == nullptr) {
+    gs.counters.unknown_priv_writes++;
+    return;
+  }
+  *slot = value;
+}
+
+uint64_t gs_priv_read(const GsState &gs, uint32_t address) {
+  if (address == GS_PRIV_CSR) {
+    return (gs.priv.csr & 0x1Fu) | csr_fixed_bits;
+  }
+  const uint64_t *slot = priv_slot(gs.priv, address);
+  return slot == nullptr ? 0 : *slot;
+}
+
+void gs_vsync(GsState &gs) { gs.priv.csr |= gs_csr_vsint; }

@@ -1,0 +1,118 @@
+// Texture state: addressing tables, wrap parameters and filters, rebuilt when TEX0, TEX1, CLAMP or
+// TEXA change. Sampling itself is inline (host/texture.h).
+#include "host/texture.h"
+
+namespace {
+
+void set_wrap(uint32_t mode, uint32_t size, uint32_t min, uint32_t max, int32_t &and_mask,
+              int32_t &or_mask, int32_t &lo, int32_t &hi) {
+  const int32_t last = static_cast<int32_t>(size) - 1;
+  switch (mode) {
+    case 0:  // REPEAT
+      and_mask = last;
+      or_mask = 0;
+      lo = 0;
+      hi = last;
+      break;
+    case 1:  // CLAMP
+      and_mask = -1;
+      or_mask = 0;
+      lo = 0;
+      hi = last;
+      break;
+    case 2:  // REGION_CLAMP
+      and_mask = -1;
+      or_mask = 0;
+      lo = static_cast<int32_t>(min);
+      hi = static_cast<int32_t>(max);
+      break;
+    default:  // REGION_REPEAT: MIN is the mask, MAX the offset
+      and_mask = static_cast<int32_t>(min);
+      or_mask = static_cast<int32_t>(max);
+      lo = 0;
+      hi = 1023;
+      break;
+  }
+}
+
+// MMIN codes 1, 4 and 5 filter the base level bilinearly.
+uint32_t min_filter_bilinear(uint32_t mmin) { return (mmin == 1 || mmin == 4 || mmin == 5) ? 1 : 0; }
+
+}  // namespace
+
+void gs_texture_setup_update(GsState &gs, GsTextureSetup &t, uint64_t tex0, uint64_t tex1,
+                             uint64_t clamp, uint64_t texa) {
+  (void)gs;
+  if (t.valid != 0 && t.key_tex0 == tex0 && t.key_tex1 == tex1 && t.key_clamp == clamp &&
+      t.key_texa == texa) {
+    return;
+  }
+  t.key_tex0 = tex0;
+  t.key_tex1 = tex1;
+  t.key_clamp = clamp;
+  t.key_texa = texa;
+  t.valid = 1;
+
+  const GsTex0 t0 = gs_decode_tex0(tex0);
+  const GsTex1 t1 = gs_decode_tex1(tex1);
+  const GsClamp cl = gs_decode_clamp(clamp);
+  t.psm = t0.PSM;
+  t.tw = t0.TW > 10 ? 10 : t0.TW;
+  t.th = t0.TH > 10 ? 10 : t0.TH;
+  t.tcc = t0.TCC;
+  t.tfx = t0.TFX;
+  t.ta0 = static_cast<uint32_t>(texa & 0xFF);
+  t.aem = static_cast<uint32_t>((texa >> 15) & 1);
+  t.ta1 = static_cast<uint32_t>((texa >> 32) & 0xFF);
+  t.s_scale = static_cast<double>(1u << t.tw) * 16.0;
+  t.t_scale = static_cast<double>(1u << t.th) * 16.0;
+
+  set_wrap(cl.WMS, 1u << t.tw, cl.MINU, cl.MAXU, t.u_and, t.u_or, t.u_lo, t.u_hi);
+  set_wrap(cl.WMT, 1u << t.th, cl.MINV, cl.MAXV, t.v_and, t.v_or, t.v_lo, t.v_hi);
+  t.repeat_both = (cl.WMS == 0 && cl.WMT == 0) ? 1 : 0;
+
+  // With MXL 0 only level 0 exists and MMAG alone chooses the filter; with LCM 1 the LOD is K.
+  t.filter_mag = t1.MMAG;
+  t.filter_min = min_filter_bilinear(t1.MMIN);
+  t.lcm = t1.LCM;
+  t.mxl = t1.MXL;
+  t.l = t1.L;
+  t.k = t1.K;
+  if (t1.MXL == 0) {
+    t.lod_fixed = 1;
+    t.lod_fixed_bilinear = t.filter_mag;
+  } else if (t1.LCM == 1) {
+    t.lod_fixed = 1;
+    t.lod_fixed_bilinear = t1.K > 0 ? t.filter_min : t.filter_mag;
+  } else {
+    t.lod_fixed = 0;
+    t.lod_fixed_bilinear = 0;
+  }
+
+  const GsSwizzle *sw = gs_swizzle_for(t0.PSM);
+  t.supported = sw != nullptr ? 1 : 0;
+  if (sw == nullptr) {
+    t.unit_mask = 0;
+    return;
+  }
+  t.unit_mask = sw->unit_mask;
+  const uint32_t base = gs_block_to_units(*sw, t0.TBP0);
+  for (uint32_t u = 0; u < 1024; u++) {
+    t.column[u] = (u >> 6) * sw->units_per_page + sw->column_offset[u & 63];
+  }
+  for (uint32_t v = 0; v < 1024; v++) {
+    t.row[v] = base + (v / sw->page_height) * t0.TBW * sw->units_per_page +
+               sw->row_offset[v % sw->page_height];
+  }
+}
+
+uint32_t gs_texture_sample(const GsState &gs, const GsTextureSetup &tex, int32_t u16, int32_t v16,
+                           uint32_t bilinear) {
+  if (tex.supported == 0) {
+    return 0;
+  }
+  if (bilinear != 0) {
+    return gs_sample_bilinear<false, false>(gs, tex, u16 - 8, v16 - 8);
+  }
+  return gs_sample_nearest<false, false>(gs, tex, u16, v16);
+}

@@ -1,0 +1,134 @@
+// Texture sampling, inlined into the span functions of pixel.cpp.
+#pragma once
+
+#include "host/gs.h"
+
+// Texel coordinate after the wrap mode: REPEAT masks, CLAMP and REGION_CLAMP clamp, REGION_REPEAT
+// masks with MINU and ORs MAXU. The result is always in 0..1023.
+inline int32_t gs_texture_wrap(int32_t c, int32_t and_mask, int32_t or_mask, int32_t lo, int32_t hi) {
+  c = (c & and_mask) | or_mask;
+  c = c < lo ? lo : c;
+  return c > hi ? hi : c;
+}
+
+// One texel as RGBA8 (R in bits 0-7), with TEXA supplying the alpha of 24- and 16-bit texels.
+inline uint32_t gs_texel_fetch(const GsState &gs, const GsTextureSetup &t, int32_t u, int32_t v) {
+  const uint32_t unit = (t.row[v] + t.column[u]) & t.unit_mask;
+  switch (t.psm) {
+    case GS_PSM_CT32:
+    case GS_PSM_Z32:
+      return gs_memory_read32(gs, unit);
+    case GS_PSM_CT24:
+    case GS_PSM_Z24: {
+      const uint32_t c = gs_memory_read32(gs, unit) & 0xFFFFFFu;
+      const uint32_t a = (t.aem != 0 && c == 0) ? 0 : t.ta0;
+      return c | (a << 24);
+    }
+    default: {
+      const uint32_t h = gs_memory_read16(gs, unit);
+      const uint32_t rgb = ((h & 0x1Fu) << 3) | (((h >> 5) & 0x1Fu) << 11) | (((h >> 10) & 0x1Fu) << 19);
+      const uint32_t a = (h & 0x8000u) != 0 ? t.ta1 : ((t.aem != 0 && (h & 0x7FFFu) == 0) ? 0 : t.ta0);
+      return rgb | (a << 24);
+    }
+  }
+}
+
+// The GS's bilinear blend: two horizontal interpolations, then a vertical one, each
+// a + ((b - a) * f >> 4). Written as (a * (16 - f) + b * f) >> 4, which is the same for f in
+// 0..15, with the four channels in 16-bit lanes of one 64-bit word (lanes R, B, G, A).
+inline uint64_t gs_texel_spread(uint32_t c) {
+  return (c | (static_cast<uint64_t>(c) << 24)) & 0x00FF00FF00FF00FFull;
+}
+
+inline uint32_t gs_bilinear(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t fu,
+                            uint32_t fv) {
+  constexpr uint64_t lanes = 0x00FF00FF00FF00FFull;
+  const uint64_t gu = 16 - fu;
+  const uint64_t gv = 16 - fv;
+  const uint64_t top = ((gs_texel_spread(t00) * gu + gs_texel_spread(t10) * fu) >> 4) & lanes;
+  const uint64_t bottom = ((gs_texel_spread(t01) * gu + gs_texel_spread(t11) * fu) >> 4) & lanes;
+  const uint64_t c = ((top * gv + bottom * fv) >> 4) & lanes;
+  return static_cast<uint32_t>(c | (c >> 24));
+}
+
+// The texel fetch of a format known to be 32-bit, or of any format.
+template <bool Ct32>
+inline uint32_t gs_texel(const GsState &gs, const GsTextureSetup &t, int32_t u, int32_t v) {
+  if constexpr (Ct32) {
+    return gs_memory_read32(gs, t.row[v] + t.column[u]);
+  } else {
+    return gs_texel_fetch(gs, t, u, v);
+  }
+}
+
+// Samples at (u16, v16) in 1/16 texels; for bilinear the caller has already moved the point back
+// by half a texel.
+template <bool Ct32, bool Repeat>
+inline uint32_t gs_sample_nearest(const GsState &gs, const GsTextureSetup &t, int32_t u16,
+                                  int32_t v16) {
+  int32_t u = u16 >> 4;
+  int32_t v = v16 >> 4;
+  if constexpr (Repeat) {
+    u &= t.u_and;
+    v &= t.v_and;
+  } else {
+    u = gs_texture_wrap(u, t.u_and, t.u_or, t.u_lo, t.u_hi);
+    v = gs_texture_wrap(v, t.v_and, t.v_or, t.v_lo, t.v_hi);
+  }
+  return gs_texel<Ct32>(gs, t, u, v);
+}
+
+template <bool Ct32, bool Repeat>
+inline uint32_t gs_sample_bilinear(const GsState &gs, const GsTextureSetup &t, int32_t u16,
+                                   int32_t v16) {
+  const int32_t u0 = u16 >> 4;
+  const int32_t v0 = v16 >> 4;
+  const uint32_t fu = static_cast<uint32_t>(u16 & 15);
+  const uint32_t fv = static_cast<uint32_t>(v16 & 15);
+  int32_t ua, ub, va, vb;
+  if constexpr (Repeat) {
+    ua = u0 & t.u_and;
+    ub = (u0 + 1) & t.u_and;
+    va = v0 & t.v_and;
+    vb = (v0 + 1) & t.v_and;
+  } else {
+    ua = gs_texture_wrap(u0, t.u_and, t.u_or, t.u_lo, t.u_hi);
+    ub = gs_texture_wrap(u0 + 1, t.u_and, t.u_or, t.u_lo, t.u_hi);
+    va = gs_texture_wrap(v0, t.v_and, t.v_or, t.v_lo, t.v_hi);
+    vb = gs_texture_wrap(v0 + 1, t.v_and, t.v_or, t.v_lo, t.v_hi);
+  }
+  return gs_bilinear(gs_texel<Ct32>(gs, t, ua, va), gs_texel<Ct32>(gs, t, ub, va),
+                     gs_texel<Ct32>(gs, t, ua, vb), gs_texel<Ct32>(gs, t, ub, vb), fu, fv);
+}
+
+inline uint32_t gs_clamp255(uint32_t v) { return v > 255 ? 255 : v; }
+
+// The texture function: texel Ct, At with the vertex colour Cf, Af (0x80 is neutral).
+inline uint32_t gs_texture_function(uint32_t tfx, uint32_t tcc, uint32_t texel, uint32_t cf) {
+  const uint32_t af = cf >> 24;
+  const uint32_t at = texel >> 24;
+  uint32_t rgb;
+  uint32_t a;
+  if (tfx == 1) {  // DECAL
+    rgb = texel & 0xFFFFFFu;
+    a = at;
+  } else {
+    uint32_t r = ((texel & 0xFFu) * (cf & 0xFFu)) >> 7;
+    uint32_t g = (((texel >> 8) & 0xFFu) * ((cf >> 8) & 0xFFu)) >> 7;
+    uint32_t b = (((texel >> 16) & 0xFFu) * ((cf >> 16) & 0xFFu)) >> 7;
+    if (tfx == 0) {  // MODULATE
+      a = (at * af) >> 7;
+    } else {  // HIGHLIGHT, HIGHLIGHT2
+      r += af;
+      g += af;
+      b += af;
+      a = tfx == 2 ? at + af : at;
+    }
+    rgb = gs_clamp255(r) | (gs_clamp255(g) << 8) | (gs_clamp255(b) << 16);
+    a = gs_clamp255(a);
+  }
+  if (tcc == 0) {
+    a = af;
+  }
+  return rgb | (a << 24);
+}

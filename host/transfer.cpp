@@ -1,0 +1,195 @@
+// Image transfers: host to local memory (IMAGE data through the GIF) and local to local.
+//
+// A TRXDIR write starts a transfer of RRW × RRH pixels at (DSAX, DSAY) in the buffer BITBLTBUF
+// names. Host-to-local data arrives in any number of IMAGE packets; data beyond the announced size
+// is ignored, and a transfer that gets less stays open until more arrives or TRXDIR is written again.
+#include "host/gs.h"
+
+namespace {
+
+uint32_t row_base(const GsSwizzle &sw, uint32_t base_units, uint32_t width_units, uint32_t y) {
+  return base_units + (y / sw.page_height) * width_units * sw.units_per_page +
+         sw.row_offset[y % sw.page_height];
+}
+
+uint32_t column_part(const GsSwizzle &sw, uint32_t x) {
+  return (x >> 6) * sw.units_per_page + sw.column_offset[x & 63];
+}
+
+// Stores one pixel value (in the format's bits) at a unit index.
+void store(GsState &gs, uint32_t bits, uint32_t unit, uint32_t value) {
+  if (bits == 32) {
+    gs_memory_write32(gs, unit, value);
+  } else if (bits == 24) {
+    gs_memory_write32(gs, unit, (gs_memory_read32(gs, unit) & 0xFF000000u) | (value & 0xFFFFFFu));
+  } else {
+    gs_memory_write16(gs, unit, value);
+  }
+}
+
+uint32_t fetch(const GsState &gs, uint32_t bits, uint32_t unit) {
+  if (bits == 16) {
+    return gs_memory_read16(gs, unit);
+  }
+  const uint32_t word = gs_memory_read32(gs, unit);
+  return bits == 24 ? (word & 0xFFFFFFu) : word;
+}
+
+void copy_local(GsState &gs, const GsBitbltbuf &bb, const GsTrxpos &pos, const GsTrxreg &reg) {
+  const GsSwizzle *src = gs_swizzle_for(bb.SPSM);
+  const GsSwizzle *dst = gs_swizzle_for(bb.DPSM);
+  const uint32_t bits = gs_transfer_bits_per_pixel(bb.DPSM);
+  if (src == nullptr || dst == nullptr || gs_transfer_bits_per_pixel(bb.SPSM) != bits) {
+    gs.counters.ignored_register_writes++;  // copies between 8/4-bit or unlike formats
+    return;
+  }
+  const uint32_t src_base = gs_block_to_units(*src, bb.SBP);
+  const uint32_t dst_base = gs_block_to_units(*dst, bb.DBP);
+  // DIR: 0 upper left to lower right, 1 lower left to upper right, 2 upper right to lower left,
+  // 3 lower right to upper left; it matters when the rectangles overlap.
+  const bool bottom_up = (pos.DIR & 1) != 0;
+  const bool right_to_left = (pos.DIR & 2) != 0;
+  for (uint32_t j = 0; j < reg.RRH; j++) {
+    const uint32_t row = bottom_up ? reg.RRH - 1 - j : j;
+    const uint32_t sy = (pos.SSAY + row) & 2047;
+    const uint32_t dy = (pos.DSAY + row) & 2047;
+    const uint32_t srow = row_base(*src, src_base, bb.SBW, sy);
+    const uint32_t drow = row_base(*dst, dst_base, bb.DBW, dy);
+    for (uint32_t i = 0; i < reg.RRW; i++) {
+      const uint32_t col = right_to_left ? reg.RRW - 1 - i : i;
+      const uint32_t sx = (pos.SSAX + col) & 2047;
+      const uint32_t dx = (pos.DSAX + col) & 2047;
+      const uint32_t value = fetch(gs, bits, (srow + column_part(*src, sx)) & src->unit_mask);
+      store(gs, bits, (drow + column_part(*dst, dx)) & dst->unit_mask, value);
+    }
+  }
+}
+
+}  // namespace
+
+uint32_t gs_transfer_bits_per_pixel(uint32_t psm) {
+  switch (psm) {
+    case GS_PSM_CT32:
+    case GS_PSM_Z32:
+      return 32;
+    case GS_PSM_CT24:
+    case GS_PSM_Z24:
+      return 24;
+    case GS_PSM_CT16:
+    case GS_PSM_CT16S:
+    case GS_PSM_Z16:
+    case GS_PSM_Z16S:
+      return 16;
+    case GS_PSM_T8:
+    case GS_PSM_T8H:
+      return 8;
+    case GS_PSM_T4:
+    case GS_PSM_T4HL:
+    case GS_PSM_T4HH:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+void gs_transfer_start(GsState &gs, uint32_t xdir) {
+  GsTransfer &tr = gs.transfer;
+  tr = GsTransfer{};  // a new TRXDIR ends any transfer still open
+  if (xdir == 3) {
+    return;  // transmission off
+  }
+  const GsBitbltbuf bb = gs_decode_bitbltbuf(gs.general[GS_REG_BITBLTBUF]);
+  const GsTrxpos pos = gs_decode_trxpos(gs.general[GS_REG_TRXPOS]);
+  const GsTrxreg reg = gs_decode_trxreg(gs.general[GS_REG_TRXREG]);
+  if (xdir == 1) {
+    gs.counters.ignored_register_writes++;  // local-to-host reads are not modelled
+    return;
+  }
+  if (xdir == 2) {
+    copy_local(gs, bb, pos, reg);
+    return;
+  }
+  const uint32_t bits = gs_transfer_bits_per_pixel(bb.DPSM);
+  if (bits == 0) {
+    gs.counters.ignored_register_writes++;  // no such format
+    return;
+  }
+  if (reg.RRW == 0 || reg.RRH == 0) {
+    return;
+  }
+  tr.active = 1;
+  tr.supported = gs_swizzle_for(bb.DPSM) != nullptr ? 1 : 0;
+  if (tr.supported == 0) {
+    gs.counters.ignored_register_writes++;  // 8- and 4-bit data is taken but not stored
+  }
+  tr.psm = bb.DPSM;
+  tr.dbp = bb.DBP;
+  tr.dbw = bb.DBW;
+  tr.dsax = pos.DSAX;
+  tr.dsay = pos.DSAY;
+  tr.rrw = reg.RRW;
+  tr.rrh = reg.RRH;
+  tr.bits_per_pixel = bits;
+}
+
+void gs_transfer_write(GsState &gs, const uint8_t *data, size_t qword_count) {
+  GsTransfer &tr = gs.transfer;
+  if (tr.active == 0) {
+    gs.counters.dropped_image_qwords += qword_count;
+    return;
+  }
+  gs.counters.image_qwords += qword_count;
+  const GsSwizzle *sw = gs_swizzle_for(tr.psm);
+  const uint32_t bits = tr.bits_per_pixel;
+  const size_t bytes = qword_count * 16;
+  size_t i = 0;
+  while (i < bytes && tr.active != 0) {
+    const uint32_t y = (tr.dsay + tr.y) & 2047;
+    const uint32_t row = sw != nullptr ? row_base(*sw, gs_block_to_units(*sw, tr.dbp), tr.dbw, y) : 0;
+    // One row, or as much of it as the data holds.
+    while (i < bytes && tr.x < tr.rrw) {
+      uint32_t value;
+      if (bits == 32) {
+        value = static_cast<uint32_t>(data[i]) | (static_cast<uint32_t>(data[i + 1]) << 8) |
+                (static_cast<uint32_t>(data[i + 2]) << 16) | (static_cast<uint32_t>(data[i + 3]) << 24);
+        i += 4;
+      } else if (bits == 16) {
+        value = static_cast<uint32_t>(data[i]) | (static_cast<uint32_t>(data[i + 1]) << 8);
+        i += 2;
+      } else if (bits == 24) {
+        // A 24-bit pixel may straddle two quadwords, or two IMAGE packets.
+        while (tr.pending < 3 && i < bytes) {
+          tr.pending_bytes[tr.pending++] = data[i++];
+        }
+        if (tr.pending < 3) {
+          break;
+        }
+        value = static_cast<uint32_t>(tr.pending_bytes[0]) |
+                (static_cast<uint32_t>(tr.pending_bytes[1]) << 8) |
+                (static_cast<uint32_t>(tr.pending_bytes[2]) << 16);
+        tr.pending = 0;
+      } else if (bits == 8) {
+        value = data[i++];
+      } else {
+        // Two 4-bit pixels a byte, low nibble first.
+        value = tr.pending == 0 ? (data[i] & 0xFu) : (data[i] >> 4);
+        tr.pending ^= 1;
+        if (tr.pending == 0) {
+          i++;
+        }
+      }
+      if (sw != nullptr) {
+        const uint32_t x = (tr.dsax + tr.x) & 2047;
+        store(gs, bits, (row + column_part(*sw, x)) & sw->unit_mask, value);
+      }
+      tr.x++;
+    }
+    if (tr.x >= tr.rrw) {
+      tr.x = 0;
+      tr.y++;
+      if (tr.y >= tr.rrh) {
+        tr.active = 0;  // complete: what follows in this packet is ignored
+      }
+    }
+  }
+}

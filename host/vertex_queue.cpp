@@ -1,0 +1,201 @@
+// The vertex queue, drawing kicks, and the drawing state derived from the registers.
+#include "host/gs.h"
+
+namespace {
+
+// Vertices a primitive of each type needs (type 7 is reserved and draws nothing).
+constexpr uint32_t vertices_needed[8] = {1, 2, 2, 3, 3, 3, 2, 1};
+
+uint32_t frame_bits_of(uint32_t psm) {
+  switch (psm) {
+    case GS_PSM_CT32:
+    case GS_PSM_Z32:
+      return 32;
+    case GS_PSM_CT24:
+    case GS_PSM_Z24:
+      return 24;
+    default:
+      return 16;
+  }
+}
+
+// FBMSK in the bits of a 16-bit pixel: the top five bits of each channel and the alpha bit.
+uint32_t mask_to_16(uint32_t m) {
+  return ((m >> 3) & 0x1Fu) | (((m >> 11) & 0x1Fu) << 5) | (((m >> 19) & 0x1Fu) << 10) |
+         (((m >> 31) & 1u) << 15);
+}
+
+void draw_primitive(GsState &gs) {
+  if (gs.setup_dirty != 0 || gs.setup.valid == 0) {
+    gs_setup_update(gs);
+  }
+  const GsDrawSetup &st = gs.setup;
+  if (st.draw == 0) {
+    gs.counters.skipped_primitives++;
+    return;
+  }
+  gs.counters.primitives++;
+  const GsVertex *v = gs.queue.vertex;
+  switch (st.prim.PRIM) {
+    case GS_PRIM_POINT:
+      gs_draw_point(gs, st, v[0]);
+      break;
+    case GS_PRIM_LINE:
+    case GS_PRIM_LINE_STRIP:
+      gs_draw_line(gs, st, v[0], v[1]);
+      break;
+    case GS_PRIM_TRIANGLE:
+    case GS_PRIM_TRIANGLE_STRIP:
+    case GS_PRIM_TRIANGLE_FAN:
+      gs_draw_triangle(gs, st, v[0], v[1], v[2]);
+      break;
+    case GS_PRIM_SPRITE:
+      gs_draw_sprite(gs, st, v[0], v[1]);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void gs_queue_reset(GsState &gs) { gs.queue.count = 0; }
+
+void gs_queue_add_vertex(GsState &gs, uint32_t x, uint32_t y, uint32_t z, uint32_t kick) {
+  GsVertexQueue &q = gs.queue;
+  const uint32_t type = static_cast<uint32_t>(gs.general[GS_REG_PRIM] & 7);
+  const uint32_t needed = vertices_needed[type];
+  if (q.count >= needed) {
+    q.count = 0;  // cannot happen while PRIM writes empty the queue; kept as a guard
+  }
+  GsVertex &v = q.vertex[q.count++];
+  v = gs.current;
+  v.x = static_cast<int32_t>(x);
+  v.y = static_cast<int32_t>(y);
+  v.z = z;
+  if (q.count < needed) {
+    return;
+  }
+  if (kick != 0 && type != 7) {
+    draw_primitive(gs);
+  }
+  // Whether drawn or not, the queue moves on: lists start over, strips keep their last vertices
+  // as history, a fan keeps its centre.
+  switch (type) {
+    case GS_PRIM_LINE_STRIP:
+      q.vertex[0] = q.vertex[1];
+      q.count = 1;
+      break;
+    case GS_PRIM_TRIANGLE_STRIP:
+      q.vertex[0] = q.vertex[1];
+      q.vertex[1] = q.vertex[2];
+      q.count = 2;
+      break;
+    case GS_PRIM_TRIANGLE_FAN:
+      q.vertex[1] = q.vertex[2];
+      q.count = 2;
+      break;
+    default:
+      q.count = 0;
+      break;
+  }
+}
+
+void gs_setup_update(GsState &gs) {
+  GsDrawSetup &st = gs.setup;
+  const uint64_t *r = gs.general;
+
+  GsPrim prim = gs_decode_prim(r[GS_REG_PRIM]);
+  if ((r[GS_REG_PRMODECONT] & 1) == 0) {
+    // AC 0: the attributes come from PRMODE, the type still from PRIM.
+    const uint32_t type = prim.PRIM;
+    prim = gs_decode_prim(r[GS_REG_PRMODE]);
+    prim.PRIM = type;
+  }
+  st.prim = prim;
+  const uint32_t c = prim.CTXT;
+  st.gouraud = (prim.IIP != 0 && prim.PRIM != GS_PRIM_SPRITE && prim.PRIM != GS_PRIM_POINT) ? 1 : 0;
+
+  const GsXyoffset off = gs_decode_xyoffset(r[GS_REG_XYOFFSET_1 + c]);
+  st.ofx = static_cast<int32_t>(off.OFX);
+  st.ofy = static_cast<int32_t>(off.OFY);
+  const GsScissor sc = gs_decode_scissor(r[GS_REG_SCISSOR_1 + c]);
+  st.scax0 = static_cast<int32_t>(sc.SCAX0);
+  st.scax1 = static_cast<int32_t>(sc.SCAX1);
+  st.scay0 = static_cast<int32_t>(sc.SCAY0);
+  st.scay1 = static_cast<int32_t>(sc.SCAY1);
+
+  st.draw = 1;
+  st.frame = gs_decode_frame(r[GS_REG_FRAME_1 + c]);
+  st.frame_swizzle = gs_swizzle_for(st.frame.PSM);
+  if (st.frame_swizzle == nullptr) {
+    st.draw = 0;  // 8- and 4-bit frame formats are not drawn
+    st.frame_swizzle = gs_swizzle_for(GS_PSM_CT32);
+  }
+  st.frame_base = gs_block_to_units(*st.frame_swizzle, st.frame.FBP * 32);
+  st.frame_bits = frame_bits_of(st.frame.PSM);
+  if (st.frame_bits == 16) {
+    st.frame_mask = mask_to_16(st.frame.FBMSK);
+  } else if (st.frame_bits == 24) {
+    st.frame_mask = st.frame.FBMSK | 0xFF000000u;
+  } else {
+    st.frame_mask = st.frame.FBMSK;
+  }
+
+  st.test = gs_decode_test(r[GS_REG_TEST_1 + c]);
+  st.zbuf = gs_decode_zbuf(r[GS_REG_ZBUF_1 + c]);
+  st.zbuf_swizzle = gs_swizzle_for(st.zbuf.PSM);
+  if (st.zbuf_swizzle == nullptr) {
+    st.zbuf_swizzle = gs_swizzle_for(GS_PSM_Z32);
+    if (st.test.ZTE != 0) {
+      st.draw = 0;  // no such depth format
+    }
+  }
+  st.zbuf_base = gs_block_to_units(*st.zbuf_swizzle, st.zbuf.ZBP * 32);
+  st.zbuf_bits = frame_bits_of(st.zbuf.PSM);
+  st.zmax = st.zbuf_bits == 32 ? 0xFFFFFFFFu : (st.zbuf_bits == 24 ? 0xFFFFFFu : 0xFFFFu);
+  st.zwrite = (st.test.ZTE != 0 && st.zbuf.ZMSK == 0) ? 1 : 0;
+  switch (st.test.ZTST) {
+    case 0:  // NEVER
+      st.zbias = 0;
+      if (st.test.ZTE != 0) {
+        st.draw = 0;
+      }
+      break;
+    case 1:  // ALWAYS
+      st.zbias = int64_t{1} << 40;
+      break;
+    case 2:  // GEQUAL
+      st.zbias = 1;
+      break;
+    default:  // GREATER
+      st.zbias = 0;
+      break;
+  }
+  // An alpha test that fails every pixel and keeps nothing writes nothing.
+  if (st.test.ATE != 0 && st.test.ATST == 0 && st.test.AFAIL == 0) {
+    st.draw = 0;
+  }
+
+  st.alpha = gs_decode_alpha(r[GS_REG_ALPHA_1 + c]);
+  st.pabe = static_cast<uint32_t>(r[GS_REG_PABE] & 1);
+  st.fba = static_cast<uint32_t>(r[GS_REG_FBA_1 + c] & 1);
+  st.colclamp = static_cast<uint32_t>(r[GS_REG_COLCLAMP] & 1);
+  st.scanmsk = static_cast<uint32_t>(r[GS_REG_SCANMSK] & 3);
+  const uint64_t fogcol = r[GS_REG_FOGCOL];
+  st.fog_r = static_cast<uint32_t>(fogcol & 0xFF);
+  st.fog_g = static_cast<uint32_t>((fogcol >> 8) & 0xFF);
+  st.fog_b = static_cast<uint32_t>((fogcol >> 16) & 0xFF);
+
+  if (prim.TME != 0) {
+    gs_texture_setup_update(gs, st.tex, r[GS_REG_TEX0_1 + c], r[GS_REG_TEX1_1 + c],
+                            r[GS_REG_CLAMP_1 + c], r[GS_REG_TEXA]);
+    if (st.tex.supported == 0) {
+      st.draw = 0;  // paletted textures are not modelled
+    }
+  }
+
+  gs_pixel_setup(st);
+  st.valid = 1;
+  gs.setup_dirty = 0;
+}

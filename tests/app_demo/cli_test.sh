@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# kiln-demo from the command line: pictures, contact sheet, trace, window mode, and the errors.
+set -u
+demo=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Pictures every second frame, a sheet and a trace; NTSC.
+"$demo" --region ntsc --frames 5 --png "$work/frames" --every 2 --sheet "$work/sheet.png" \
+  --trace "$work/demo.trace" > "$work/out.txt" 2>&1 || fail "headless run: $(cat "$work/out.txt")"
+for f in 00000 00002 00004; do
+  [ -s "$work/frames/frame-$f.png" ] || fail "missing frame-$f.png"
+done
+[ -e "$work/frames/frame-00001.png" ] && fail "frame-00001.png written despite --every 2"
+[ -s "$work/sheet.png" ] || fail "no contact sheet"
+head -c 8 "$work/demo.trace" | grep -q KILNTRC1 || fail "trace has no magic"
+grep -q "5 frames" "$work/out.txt" || fail "no summary line: $(cat "$work/out.txt")"
+file_size=$(stat -c %s "$work/sheet.png")
+[ "$file_size" -gt 1000 ] || fail "contact sheet too small"
+
+# Output not a terminal: no progress line, only the summary.
+lines=$(wc -l < "$work/out.txt")
+[ "$lines" -eq 1 ] || fail "expected one line of output, got $lines"
+
+# Window mode under SDL's offscreen driver: a few frames, then it stops.
+SDL_VIDEODRIVER=offscreen "$demo" --window --frames 3 > "$work/win.txt" 2>&1 \
+  || fail "window run: $(cat "$work/win.txt")"
+
+# Bad options and unwritable outputs: a message and a non-zero status.
+"$demo" --region mars > "$work/err.txt" 2>&1 && fail "accepted --region mars"
+"$demo" --frames 0 > "$work/err.txt" 2>&1 && fail "accepted --frames 0"
+"$demo" --frames 1 --sheet /nonexistent/dir/sheet.png > "$work/err.txt" 2>&1 \
+  && fail "accepted an unwritable sheet"
+grep -q "cannot write" "$work/err.txt" || fail "no message for the unwritable sheet"
+"$demo" --frames 1 --trace /nonexistent/dir/t.trace > "$work/err.txt" 2>&1 \
+  && fail "accepted an unwritable trace"
+"$demo" --help | grep -q -- "--region" || fail "help does not list --region"
+echo "kiln-demo command line: ok"

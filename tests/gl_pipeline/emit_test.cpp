@@ -1,0 +1,434 @@
+// Vertex transform and emission: window coordinates, depth, colour and texture coordinates as the
+// GS receives them, packet splits, and what happens to vertices the GS cannot draw.
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "gs/packet.h"
+#include "tests/gl_pipeline/pipeline_fixture.h"
+#include "tests/support/traffic.h"
+
+namespace {
+
+using EmitTest = PipelineTest;
+
+StreamItem single_point(float x, float y, float z, float w = 1.0f)
+{
+    glBegin(GL_POINTS);
+    glVertex4f(x, y, z, w);
+    glEnd();
+    std::vector<StreamItem> v = recorded_vertices();
+    EXPECT_EQ(v.size(), 1u);
+    return v.empty() ? StreamItem{} : v[0];
+}
+
+struct PositionCase {
+    float x, y, z;
+    uint64_t depth_max;
+    uint32_t X, Y, Z;
+};
+
+class WindowMapping : public PipelineTest, public testing::WithParamInterface<PositionCase> {};
+
+TEST_P(WindowMapping, GivesTheGsCoordinatesAndDepth)
+{
+    const PositionCase &c = GetParam();
+    ctx().depth_max = c.depth_max;
+    StreamItem v = single_point(c.x, c.y, c.z);
+    EXPECT_EQ(v.x(), c.X);
+    EXPECT_EQ(v.y(), c.Y);
+    EXPECT_EQ(v.z(), c.Z);
+    EXPECT_EQ(v.xyz & 0xF, 0u) << "no sub-pixel bits";
+    EXPECT_EQ((v.xyz >> 16) & 0xF, 0u);
+    EXPECT_TRUE(v.kick());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedExamples, WindowMapping,
+    testing::Values(PositionCase{0, 0, 0, 0xFFFFFFFF, 1280, 1152, 0xFFFFFFFF},
+                    PositionCase{-1, -1, 0, 0xFFFFFFFF, 1024, 1280, 0xFFFFFFFF},
+                    PositionCase{1, 1, 1, 0xFFFFFFFF, 1536, 1024, 0},
+                    PositionCase{0.5f, -0.5f, 0.5f, 0xFFFFFFFF, 1408, 1216, 0x7FFFFFFF},
+                    // The near half of the depth range all gets the largest value.
+                    PositionCase{0, 0, -1, 0xFFFFFFFF, 1280, 1152, 0xFFFFFFFF},
+                    PositionCase{0, 0, 0, 0xFFFF, 1280, 1152, 0xFFFF},
+                    PositionCase{0, 0, 0.5f, 0xFFFF, 1280, 1152, 0x7FFF},
+                    PositionCase{0, 0, 1, 0xFFFF, 1280, 1152, 0},
+                    PositionCase{0, 0, 0.5f, 0xFFFFFF, 1280, 1152, 0x7FFFFF},
+                    // Beyond the far plane: the farthest value, not a wrap to the nearest.
+                    PositionCase{0, 0, 1, 0xFFFFFF, 1280, 1152, 0},
+                    PositionCase{0, 0, 2, 0xFFFF, 1280, 1152, 0},
+                    PositionCase{0, 0, 1.5f, 0xFFFFFFFF, 1280, 1152, 0},
+                    PositionCase{0, 0, 1e30f, 0xFFFFFF, 1280, 1152, 0},
+                    // In front of the near plane but in front of the eye: drawn, nearest depth.
+                    PositionCase{0, 0, -5, 0xFFFF, 1280, 1152, 0xFFFF}));
+
+TEST_F(EmitTest, OddViewportWidthUsesHalfTheWidthRoundedDown)
+{
+    ctx().viewport_width = 511;
+    EXPECT_EQ(single_point(1, 0, 0).x(), 510u + 1024u);
+}
+
+TEST_F(EmitTest, ViewportOriginAndOffsetsShiftTheWindow)
+{
+    ctx().viewport_x = 10;
+    ctx().viewport_y = 20;
+    ctx().viewport_width = 100;
+    ctx().viewport_height = 50;
+    ctx().offset_x = 2000;
+    ctx().offset_y = 100;
+    StreamItem v = single_point(0, 0, 0);
+    EXPECT_EQ(v.x(), 50u + 10u + 2000u);
+    EXPECT_EQ(v.y(), 256u - (25u + 20u) + 100u); // y grows downward in the GS
+}
+
+TEST_F(EmitTest, TextureCoordinatesAreDividedByClipW)
+{
+    glTexCoord4f(0.5f, 0.25f, 0.0f, 1.0f);
+    StreamItem v = single_point(0, 0, 0, 2);
+    EXPECT_EQ(v.s(), 0.25f);
+    EXPECT_EQ(v.t(), 0.125f);
+    EXPECT_EQ(v.q(), 0.5f);
+    EXPECT_EQ(v.x(), 1280u);
+    // After the flush the arrays hold the divided values.
+    EXPECT_EQ(ctx().vertex_texcoords[0].x, 0.25f);
+    EXPECT_EQ(ctx().vertex_positions[0].w, 1.0f);
+}
+
+struct ColorCase {
+    const char *name;
+    float r, g, b, a;
+    uint8_t texture_2d_enabled;
+    int32_t env_mode;
+    uint32_t R, G, B, A;
+};
+
+class ColorPacking : public PipelineTest, public testing::WithParamInterface<ColorCase> {};
+
+TEST_P(ColorPacking, ClampsAndScalesEachComponent)
+{
+    const ColorCase &c = GetParam();
+    ctx().texture_2d_enabled = c.texture_2d_enabled;
+    ctx().texture_env_mode = c.env_mode;
+    glColor4f(c.r, c.g, c.b, c.a);
+    StreamItem v = single_point(0, 0, 0);
+    EXPECT_EQ(v.r(), c.R);
+    EXPECT_EQ(v.g(), c.G);
+    EXPECT_EQ(v.b(), c.B);
+    EXPECT_EQ(v.a(), c.A);
+    EXPECT_EQ(v.q(), 1.0f);
+}
+
+const float nan_f = std::numeric_limits<float>::quiet_NaN();
+const float inf_f = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ColorPacking,
+    testing::Values(ColorCase{"white", 1, 1, 1, 1, 0, GL_MODULATE, 255, 255, 255, 128},
+                    ColorCase{"mixed", 0.5f, 0.25f, 0, 0.5f, 0, GL_MODULATE, 128, 64, 0, 64},
+                    // Out of [0, 1] is clamped, not wrapped to the low 8 bits.
+                    ColorCase{"clamped", 2, -1, 1.5f, 3, 0, GL_MODULATE, 255, 0, 255, 128},
+                    ColorCase{"nan_and_inf", nan_f, inf_f, -inf_f, nan_f, 0, GL_MODULATE, 0, 255, 0, 0},
+                    // The GS modulates by the texel and divides by 128: 1.0 must reach it as 0x80.
+                    ColorCase{"modulate_white", 1, 1, 1, 1, 1, GL_MODULATE, 128, 128, 128, 128},
+                    ColorCase{"modulate_mixed", 0.5f, 0.25f, 0, 0.5f, 1, GL_MODULATE, 64, 32, 0, 64},
+                    ColorCase{"modulate_clamped", 2, -1, 1, 2, 1, GL_MODULATE, 128, 0, 128, 128},
+                    ColorCase{"decal", 1, 0.5f, 0, 1, 1, GL_DECAL, 255, 128, 0, 128},
+                    // Only a flag of exactly 1 switches texturing on.
+                    ColorCase{"flag_two", 1, 1, 1, 1, 2, GL_MODULATE, 255, 255, 255, 128}),
+    [](const testing::TestParamInfo<ColorCase> &i) { return std::string(i.param.name); });
+
+struct SplitCase {
+    int vertices;
+    std::vector<uint32_t> qwords; // DMA length of each transfer
+};
+
+class PacketSplit : public PipelineTest, public testing::WithParamInterface<SplitCase> {};
+
+TEST_P(PacketSplit, SplitsTheBatchAtOneThousandEntries)
+{
+    const SplitCase &c = GetParam();
+    glBegin(GL_TRIANGLES);
+    for (int i = 0; i < c.vertices; ++i) {
+        glTexCoord1f(static_cast<float>(i));
+        glVertex2f(0, 0);
+    }
+    glEnd();
+    std::vector<GifPacket> p = recorded_packets();
+    ASSERT_EQ(p.size(), c.qwords.size());
+    for (size_t k = 0; k < p.size(); ++k) {
+        EXPECT_EQ(p[k].qword_count, c.qwords[k]);
+        EXPECT_EQ(p[k].nloop + 1, p[k].qword_count);
+        EXPECT_TRUE(p[k].eop);
+    }
+    ASSERT_FALSE(p[0].entries.empty());
+    EXPECT_EQ(p[0].entries[0].reg, 0u);
+    EXPECT_EQ(p[0].entries[0].value, 3u);
+    // No write lost or repeated across the split.
+    std::vector<StreamItem> v = recorded_vertices();
+    ASSERT_EQ(v.size(), static_cast<size_t>(c.vertices));
+    for (int i = 0; i < c.vertices; ++i)
+        EXPECT_EQ(v[static_cast<size_t>(i)].s(), static_cast<float>(i));
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkedCases, PacketSplit,
+                         testing::Values(SplitCase{1, {5}}, SplitCase{333, {1001, 1}},
+                                         SplitCase{334, {1001, 4}},
+                                         SplitCase{1200, {1001, 1001, 1001, 602}}));
+
+TEST_F(EmitTest, SplitFallsBetweenTheWritesOfOneVertexWhenTheCapacityIsSmall)
+{
+    const int64_t saved = vertex_packet_capacity;
+    vertex_packet_capacity = 5;
+    glBegin(GL_POINTS);
+    glVertex2f(0, 0);
+    glVertex2f(0.5f, 0);
+    glEnd();
+    vertex_packet_capacity = saved;
+    std::vector<GifPacket> p = recorded_packets();
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0].nloop, 5u); // PRIM, ST, RGBAQ, XYZ2, ST
+    EXPECT_EQ(p[1].nloop, 2u);
+    std::vector<StreamItem> v = recorded_vertices();
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[1].x(), 1408u);
+}
+
+TEST_F(EmitTest, NothingIsSentWithoutAPrimitiveOrVertices)
+{
+    ctx().vertex_count = 0;
+    ctx().primitive_mode = GL_TRIANGLES;
+    glFlush();
+    ctx().primitive_mode = -1;
+    glVertex2f(0, 0);
+    glFlush();
+    EXPECT_TRUE(recorded_packets().empty());
+}
+
+// The Part's formulas, computed here step by step, for vertices inside the view volume.
+struct ReferenceVertex {
+    uint32_t X, Y, Z;
+};
+
+ReferenceVertex reference_window(const GLContext &c, const float clip[4])
+{
+    const float r = 1.0f / clip[3];
+    const float x = clip[0] * r, y = clip[1] * r, z = clip[2] * r;
+    ReferenceVertex v;
+    v.X = static_cast<uint32_t>(
+        static_cast<int32_t>((x + 1.0f) * static_cast<float>(c.viewport_width / 2) +
+                             static_cast<float>(c.viewport_x) + 0.5f) +
+        c.offset_x);
+    v.Y = static_cast<uint32_t>(
+        c.height -
+        static_cast<int32_t>((y + 1.0f) * static_cast<float>(c.viewport_height / 2) +
+                             static_cast<float>(c.viewport_y) + 0.5f) +
+        c.offset_y);
+    const float zs = static_cast<float>(c.depth_max);
+    const double zt = static_cast<double>(z * zs + 0.5f);
+    const uint32_t zi = zt < 0 ? 0u : (zt >= 4294967296.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(zt));
+    v.Z = static_cast<uint32_t>(c.depth_max) - zi;
+    return v;
+}
+
+void reference_apply(const float m[16], const float in[4], float out[4])
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = ((m[i] * in[0] + m[4 + i] * in[1]) + m[8 + i] * in[2]) + m[12 + i] * in[3];
+}
+
+TEST_F(EmitTest, VerticesInsideTheViewVolumeFollowTheFormulasBitForBit)
+{
+    const uint64_t depths[] = {0xFFFFFFFFu, 0xFFFFFFu, 0xFFFFu};
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f; // [0, 1)
+    };
+    for (uint64_t depth : depths) {
+        SCOPED_TRACE(depth);
+        recorder_clear();
+        ctx().depth_max = depth;
+        ctx().viewport_x = 3;
+        ctx().viewport_y = 7;
+        ctx().viewport_width = 501;
+        ctx().viewport_height = 237;
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(48.0, 1.0, 1.0, 100.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glTranslatef(0.0f, 0.0f, -20.0f);
+        glRotatef(30.0f, 0.3f, 1.0f, 0.2f);
+        const Matrix4 mv = ctx().modelview_stack[0];
+        const Matrix4 pr = ctx().projection_stack[0];
+
+        std::vector<ReferenceVertex> expected;
+        glBegin(GL_TRIANGLES);
+        while (expected.size() < 1500) {
+            const float obj[4] = {next() * 16 - 8, next() * 16 - 8, next() * 16 - 8, 1.0f};
+            float eye[4], clip[4];
+            reference_apply(mv.m, obj, eye);
+            reference_apply(pr.m, eye, clip);
+            const float w = clip[3];
+            if (!(std::fabs(clip[0]) <= w && std::fabs(clip[1]) <= w && std::fabs(clip[2]) <= w))
+                continue; // outside the view volume
+            expected.push_back(reference_window(ctx(), clip));
+            glVertex3f(obj[0], obj[1], obj[2]);
+        }
+        glEnd();
+        std::vector<StreamItem> v = recorded_vertices();
+        ASSERT_EQ(v.size(), expected.size());
+        for (size_t i = 0; i < v.size(); ++i) {
+            ASSERT_EQ(v[i].x(), expected[i].X) << i;
+            ASSERT_EQ(v[i].y(), expected[i].Y) << i;
+            ASSERT_EQ(v[i].z(), expected[i].Z) << i;
+            ASSERT_TRUE(v[i].kick()) << i;
+        }
+    }
+}
+
+// A vertex the GS cannot draw, between two it can.
+struct BadVertexCase {
+    const char *name;
+    float x, y, z, w;
+};
+
+class UndrawableVertex : public PipelineTest, public testing::WithParamInterface<BadVertexCase> {};
+
+TEST_P(UndrawableVertex, IsQueuedWithoutAKickAndNeverSpillsItsFields)
+{
+    const BadVertexCase &c = GetParam();
+    glBegin(GL_POINTS);
+    glVertex2f(0, 0);
+    glVertex4f(c.x, c.y, c.z, c.w);
+    glVertex2f(0.5f, -0.5f);
+    glEnd();
+    std::vector<StreamItem> v = recorded_vertices();
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[0].xyz_reg, reg_xyz2);
+    EXPECT_EQ(v[1].xyz_reg, reg_xyz3);
+    EXPECT_EQ(v[2].xyz_reg, reg_xyz2);
+    // Saturated into 0..4095 whole pixels.
+    EXPECT_LE(v[1].x_field(), 4095u * 16);
+    EXPECT_LE(v[1].y_field(), 4095u * 16);
+    EXPECT_EQ(v[1].x_field() & 0xF, 0u);
+    EXPECT_EQ(v[1].y_field() & 0xF, 0u);
+    // The neighbours keep their exact values.
+    EXPECT_EQ(v[0].x(), 1280u);
+    EXPECT_EQ(v[0].y(), 1152u);
+    EXPECT_EQ(v[2].x(), 1408u);
+    EXPECT_EQ(v[2].y(), 1216u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UndrawableVertex,
+    testing::Values(BadVertexCase{"w_zero", 0, 0, 0, 0}, BadVertexCase{"w_zero_off_centre", 1, -1, 0.5f, 0},
+                    // Behind the eye, although its divided position lies on the screen.
+                    BadVertexCase{"w_negative", 0.1f, 0.1f, 0, -1},
+                    BadVertexCase{"w_infinite", 0, 0, 0, inf_f}, BadVertexCase{"w_nan", 0, 0, 0, nan_f},
+                    BadVertexCase{"x_nan", nan_f, 0, 0, 1}, BadVertexCase{"z_nan", 0, 0, nan_f, 1},
+                    BadVertexCase{"z_infinite", 0, 0, inf_f, 1},
+                    // X = 4096: one pixel past the GS range; y = 10: Y = -128.
+                    BadVertexCase{"x_just_right", 11, 0, 0, 1}, BadVertexCase{"x_left", -5.1f, 0, 0, 1},
+                    BadVertexCase{"y_above", 0, 10, 0, 1}, BadVertexCase{"y_below", 0, -30, 0, 1},
+                    BadVertexCase{"huge", 1e30f, -1e30f, 0, 1}, BadVertexCase{"tiny_w", 1, 1, 0, 1e-40f}),
+    [](const testing::TestParamInfo<BadVertexCase> &i) { return std::string(i.param.name); });
+
+TEST_F(EmitTest, EdgesOfTheGsRangeAreDrawable)
+{
+    // With a zero-width viewport every vertex lands on Vx + OX, which picks the edge exactly.
+    ctx().viewport_width = 0;
+    ctx().viewport_height = 0;
+    struct Edge {
+        int32_t vx, ox, height, oy;
+        bool ok;
+    };
+    const Edge edges[] = {{4095, 0, 0, 0, true}, {4096, 0, 0, 0, false}, {0, 0, 0, 0, true},
+                          {0, -1, 0, 0, false}, {0, 0, 4095, 0, true}, {0, 0, 4095, 1, false},
+                          {0, 0, 0, -1, false}};
+    for (const Edge &e : edges) {
+        SCOPED_TRACE(testing::Message() << e.vx << " " << e.ox << " " << e.height << " " << e.oy);
+        recorder_clear();
+        ctx().viewport_x = e.vx;
+        ctx().offset_x = e.ox;
+        ctx().height = e.height;
+        ctx().offset_y = e.oy;
+        StreamItem v = single_point(0, 0, 0);
+        EXPECT_EQ(v.kick(), e.ok);
+        if (e.ok) {
+            EXPECT_EQ(v.x(), static_cast<uint32_t>(e.vx + e.ox));
+            EXPECT_EQ(v.y(), static_cast<uint32_t>(e.height + e.oy));
+        }
+    }
+}
+
+struct KickCase {
+    const char *name;
+    GLenum mode;
+    int count;
+    std::vector<int> bad;          // vertices given out of the GS range
+    std::vector<size_t> no_kick;   // positions in the sent stream that go through XYZ3
+};
+
+class UndrawablePrimitives : public PipelineTest, public testing::WithParamInterface<KickCase> {};
+
+// Every primitive that uses an undrawable vertex is completed without a kick; the others are drawn.
+TEST_P(UndrawablePrimitives, LeaveOutExactlyThePrimitivesThatUseTheVertex)
+{
+    const KickCase &c = GetParam();
+    glBegin(c.mode);
+    for (int i = 0; i < c.count; ++i) {
+        bool bad = false;
+        for (int b : c.bad)
+            bad = bad || b == i;
+        glTexCoord1f(static_cast<float>(i));
+        glVertex2f(bad ? 20.0f : 0.0f, 0.0f);
+    }
+    glEnd();
+    std::vector<StreamItem> v = recorded_vertices();
+    std::vector<size_t> no_kick;
+    for (size_t i = 0; i < v.size(); ++i)
+        if (!v[i].kick())
+            no_kick.push_back(i);
+    EXPECT_EQ(no_kick, c.no_kick);
+}
+
+std::vector<size_t> positions_from(size_t first, size_t last)
+{
+    std::vector<size_t> p;
+    for (size_t i = first; i <= last; ++i)
+        p.push_back(i);
+    return p;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, UndrawablePrimitives,
+    testing::Values(
+        KickCase{"points", GL_POINTS, 3, {1}, {1}},
+        KickCase{"lines_first", GL_LINES, 4, {0}, {1}},
+        KickCase{"lines_last", GL_LINES, 4, {3}, {3}},
+        KickCase{"line_strip", GL_LINE_STRIP, 4, {1}, {1, 2}},
+        // Sent 0, 1, 2, 0: the closing segment uses vertex 0 or 2.
+        KickCase{"loop_first", GL_LINE_LOOP, 3, {0}, {1, 3}},
+        KickCase{"loop_last", GL_LINE_LOOP, 3, {2}, {2, 3}},
+        KickCase{"triangles", GL_TRIANGLES, 6, {1}, {2}},
+        KickCase{"strip_middle", GL_TRIANGLE_STRIP, 6, {2}, {2, 3, 4}},
+        KickCase{"strip_first", GL_TRIANGLE_STRIP, 6, {0}, {2}},
+        KickCase{"fan_centre", GL_TRIANGLE_FAN, 5, {0}, {2, 3, 4}},
+        KickCase{"fan_rim", GL_TRIANGLE_FAN, 5, {2}, {2, 3}},
+        // Sent 0, 1, 3, 1, 2, 3, 4, 5, 7, 5, 6, 7: the whole first quad goes.
+        KickCase{"quads", GL_QUADS, 8, {2}, {2, 5}},
+        KickCase{"quad_strip_second", GL_QUAD_STRIP, 6, {4}, {4, 5}},
+        KickCase{"quad_strip_shared", GL_QUAD_STRIP, 6, {3}, {2, 3, 4, 5}},
+        KickCase{"quad_strip_first", GL_QUAD_STRIP, 6, {0}, {2, 3}},
+        KickCase{"polygon", GL_POLYGON, 5, {4}, {4}},
+        // Across the full arrays the history carries into the next batch.
+        KickCase{"strip_across_batches", GL_TRIANGLE_STRIP, 1203, {1199}, {1199, 1200, 1201}},
+        KickCase{"fan_centre_across_batches", GL_TRIANGLE_FAN, 1300, {0}, positions_from(2, 1299)},
+        KickCase{"line_strip_across_batches", GL_LINE_STRIP, 1202, {1199}, {1199, 1200}},
+        KickCase{"loop_across_batches", GL_LINE_LOOP, 1201, {0}, {1, 1201}},
+        KickCase{"quad_strip_across_batches", GL_QUAD_STRIP, 1204, {1199}, {1198, 1199, 1200, 1201}}),
+    [](const testing::TestParamInfo<KickCase> &i) { return std::string(i.param.name); });
+
+} // namespace

@@ -1,0 +1,162 @@
+// Fixture for the GS model tests: a powered-on GS, GIF packet builders, and readers of the frame,
+// depth and display.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "host/gs.h"
+
+using RegisterWrite = std::pair<uint32_t, uint64_t>;
+using PixelSet = std::set<std::pair<int, int>>;
+
+// GIFtag word 0.
+inline uint64_t gif_tag(uint32_t nloop, uint32_t eop, uint32_t flg, uint32_t nreg, uint32_t pre = 0,
+                        uint32_t prim = 0) {
+  return uint64_t{nloop} | (uint64_t{eop} << 15) | (uint64_t{pre} << 46) | (uint64_t{prim} << 47) |
+         (uint64_t{flg} << 58) | (uint64_t{nreg} << 60);
+}
+
+// Quadwords as pairs of 64-bit words, sent as one DMA transfer.
+inline void send_words(GsState &gs, const std::vector<uint64_t> &words) {
+  std::vector<uint8_t> bytes(words.size() * 8);
+  if (!words.empty()) {
+    std::memcpy(bytes.data(), words.data(), bytes.size());
+  }
+  gs_gif_transfer(gs, bytes.data(), words.size() / 2);
+}
+
+// One PACKED A+D packet, the library's format: tag then one entry per register write.
+inline std::vector<uint64_t> ad_packet(std::initializer_list<RegisterWrite> writes) {
+  std::vector<uint64_t> words = {0x1000000000008000ull | writes.size(), 0xE};
+  for (const RegisterWrite &w : writes) {
+    words.push_back(w.second);
+    words.push_back(w.first);
+  }
+  return words;
+}
+
+inline void send_ad(GsState &gs, std::initializer_list<RegisterWrite> writes) {
+  send_words(gs, ad_packet(writes));
+}
+
+// Register values.
+inline uint64_t frame_value(uint32_t fbp, uint32_t fbw, uint32_t psm, uint32_t fbmsk = 0) {
+  return uint64_t{fbp} | (uint64_t{fbw} << 16) | (uint64_t{psm} << 24) | (uint64_t{fbmsk} << 32);
+}
+inline uint64_t zbuf_value(uint32_t zbp, uint32_t psm_field, uint32_t zmsk = 0) {
+  return uint64_t{zbp} | (uint64_t{psm_field} << 24) | (uint64_t{zmsk} << 32);
+}
+inline uint64_t scissor_value(uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1) {
+  return uint64_t{x0} | (uint64_t{x1} << 16) | (uint64_t{y0} << 32) | (uint64_t{y1} << 48);
+}
+inline uint64_t test_value(uint32_t ate, uint32_t atst, uint32_t aref, uint32_t afail, uint32_t zte,
+                           uint32_t ztst) {
+  return uint64_t{ate} | (uint64_t{atst} << 1) | (uint64_t{aref} << 4) | (uint64_t{afail} << 12) |
+         (uint64_t{zte} << 16) | (uint64_t{ztst} << 17);
+}
+inline uint64_t rgbaq(uint32_t r, uint32_t g, uint32_t b, uint32_t a, float q = 1.0f) {
+  uint32_t qb;
+  std::memcpy(&qb, &q, 4);
+  return uint64_t{r} | (uint64_t{g} << 8) | (uint64_t{b} << 16) | (uint64_t{a} << 24) |
+         (uint64_t{qb} << 32);
+}
+inline uint64_t st_value(float s, float t) {
+  uint32_t sb;
+  uint32_t tb;
+  std::memcpy(&sb, &s, 4);
+  std::memcpy(&tb, &t, 4);
+  return uint64_t{sb} | (uint64_t{tb} << 32);
+}
+inline uint64_t uv_value(uint32_t u16, uint32_t v16) { return uint64_t{u16} | (uint64_t{v16} << 16); }
+// XYZ2 from 12.4 coordinates.
+inline uint64_t xyz(int32_t x16, int32_t y16, uint32_t z = 0) {
+  return (static_cast<uint64_t>(x16) & 0xFFFF) | ((static_cast<uint64_t>(y16) & 0xFFFF) << 16) |
+         (uint64_t{z} << 32);
+}
+inline uint64_t tex0_value(uint32_t tbp0, uint32_t tbw, uint32_t psm, uint32_t tw, uint32_t th,
+                           uint32_t tcc, uint32_t tfx) {
+  return uint64_t{tbp0} | (uint64_t{tbw} << 14) | (uint64_t{psm} << 20) | (uint64_t{tw} << 26) |
+         (uint64_t{th} << 30) | (uint64_t{tcc} << 34) | (uint64_t{tfx} << 35);
+}
+inline uint64_t bitbltbuf_value(uint32_t dbp, uint32_t dbw, uint32_t dpsm, uint32_t sbp = 0,
+                                uint32_t sbw = 0, uint32_t spsm = 0) {
+  return uint64_t{sbp} | (uint64_t{sbw} << 16) | (uint64_t{spsm} << 24) | (uint64_t{dbp} << 32) |
+         (uint64_t{dbw} << 48) | (uint64_t{dpsm} << 56);
+}
+inline uint64_t trxpos_value(uint32_t dsax, uint32_t dsay, uint32_t ssax = 0, uint32_t ssay = 0,
+                             uint32_t dir = 0) {
+  return uint64_t{ssax} | (uint64_t{ssay} << 16) | (uint64_t{dsax} << 32) | (uint64_t{dsay} << 48) |
+         (uint64_t{dir} << 59);
+}
+inline uint64_t trxreg_value(uint32_t w, uint32_t h) { return uint64_t{w} | (uint64_t{h} << 32); }
+
+// PRIM attribute bits.
+constexpr uint64_t prim_iip = 1u << 3;
+constexpr uint64_t prim_tme = 1u << 4;
+constexpr uint64_t prim_abe = 1u << 6;
+constexpr uint64_t prim_fst = 1u << 8;
+
+// Test drawing environment: a 64 × 64 frame at page 0 (FBW 1) and a depth buffer at page 8, no
+// XY offset, scissor on the whole frame, no tests; PRMODECONT 1 so PRIM carries the attributes.
+constexpr uint32_t test_zbp = 8;
+
+class GsModelTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<GsState> gs_ptr = std::make_unique<GsState>();
+  GsState &gs = *gs_ptr;
+
+  void SetUp() override {
+    gs_power_on(gs);
+    environment(GS_PSM_CT32, 0);
+  }
+
+  void environment(uint32_t frame_psm, uint32_t zbuf_psm_field) {
+    send_ad(gs, {{GS_REG_PRMODECONT, 1},
+                 {GS_REG_FRAME_1, frame_value(0, 1, frame_psm)},
+                 {GS_REG_ZBUF_1, zbuf_value(test_zbp, zbuf_psm_field)},
+                 {GS_REG_XYOFFSET_1, 0},
+                 {GS_REG_SCISSOR_1, scissor_value(0, 63, 0, 63)},
+                 {GS_REG_TEST_1, 0},
+                 {GS_REG_COLCLAMP, 1}});
+  }
+
+  uint32_t frame_pixel(int x, int y, uint32_t psm = GS_PSM_CT32) const {
+    return gs_read_pixel(gs, psm, 0, 1, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+  }
+  uint32_t depth_pixel(int x, int y, uint32_t psm = GS_PSM_Z32) const {
+    return gs_read_pixel(gs, psm, test_zbp * 32, 1, static_cast<uint32_t>(x),
+                         static_cast<uint32_t>(y));
+  }
+  void fill_depth(uint32_t value, uint32_t psm = GS_PSM_Z32) {
+    for (uint32_t y = 0; y < 64; y++) {
+      for (uint32_t x = 0; x < 64; x++) {
+        gs_write_pixel(gs, psm, test_zbp * 32, 1, x, y, value);
+      }
+    }
+  }
+  // Pixels of the 64 × 64 frame that are not 0.
+  PixelSet covered() const {
+    PixelSet set;
+    for (int y = 0; y < 64; y++) {
+      for (int x = 0; x < 64; x++) {
+        if (frame_pixel(x, y) != 0) {
+          set.insert({x, y});
+        }
+      }
+    }
+    return set;
+  }
+  // Additive blending with colour R = 1: each pixel's red counts how often it was drawn.
+  void counting_blend() {
+    send_ad(gs, {{GS_REG_ALPHA_1, 0x0000008000000000ull | (0u << 0) | (2u << 2) | (2u << 4) | (1u << 6)},
+                 {GS_REG_RGBAQ, rgbaq(1, 0, 0, 0x80)}});
+  }
+};

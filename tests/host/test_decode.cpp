@@ -1,0 +1,154 @@
+// kiln-trace's decoders: register names and fields, and the GIF walker that unpacks transfers the
+// way the GIF does (PACKED conversions, REGLIST padding, PRE, IMAGE data across transfers).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/trace/gif_walk.h"
+#include "tools/trace/register_names.h"
+
+namespace {
+
+struct FieldCase {
+    uint64_t address;
+    uint64_t value;
+    const char *name;
+    const char *fields;
+};
+
+class RegisterFields : public testing::TestWithParam<FieldCase> {};
+
+TEST_P(RegisterFields, NameAndDecodedFields)
+{
+    const FieldCase &c = GetParam();
+    if (c.address >= 0x12000000) {
+        EXPECT_STREQ(trace_priv_reg_name(static_cast<uint32_t>(c.address)), c.name);
+        EXPECT_EQ(trace_priv_reg_fields(static_cast<uint32_t>(c.address), c.value), c.fields);
+    } else {
+        EXPECT_STREQ(trace_reg_name(c.address), c.name);
+        EXPECT_EQ(trace_reg_fields(c.address, c.value), c.fields);
+    }
+}
+
+// Values the library sends (and a few it does not, for the fields it leaves 0).
+INSTANTIATE_TEST_SUITE_P(
+    LibraryValues, RegisterFields,
+    testing::Values(
+        FieldCase{0x47, 0x70000, "TEST_1", "ZTE=1 ZTST=GREATER"},
+        FieldCase{0x47, 0x60000, "TEST_1", "ZTE=0 ZTST=GREATER"},
+        FieldCase{0x47, 0x50000, "TEST_1", "ZTE=1 ZTST=GEQUAL"},
+        FieldCase{0x47, 0x32801, "TEST_1", "ATE=1 ATST=NEVER AREF=0x80 AFAIL=ZB_ONLY ZTE=1 ZTST=ALWAYS"},
+        FieldCase{0x47, 0xC000, "TEST_1", "DATE=1 DATM=1 ZTE=0 ZTST=NEVER"},
+        FieldCase{0x00, 0x3, "PRIM", "PRIM=TRIANGLE"},
+        FieldCase{0x00, 0x6 | 0x8 | 0x10 | 0x200, "PRIM", "PRIM=SPRITE IIP=1 TME=1 CTXT=1"},
+        FieldCase{0x1B, 0x18, "PRMODE", "IIP=1 TME=1"},
+        FieldCase{0x1A, 0, "PRMODECONT", "AC=0"},
+        FieldCase{0x01, 0x3F000000800080FFull, "RGBAQ", "R=255 G=128 A=128 Q=0.5"},
+        FieldCase{0x02, 0x3E0000003E800000ull, "ST", "S=0.25 T=0.125"},
+        FieldCase{0x05, 0xFFFFFFFF45005000ull, "XYZ2", "X=1280 Y=1104 Z=0xffffffff"},
+        FieldCase{0x0D, 0x000000014008FFFFull, "XYZ3", "X=4095.9375 Y=1024.5 Z=0x1"},
+        FieldCase{0x06, 0xE20021800ull, "TEX0_1", "TBP0=0x1800 TBW=8 PSM=PSMCT32 TW=8 TH=8 TCC=RGBA TFX=DECAL"},
+        FieldCase{0x14, 0x60, "TEX1_1", "MMAG=LINEAR MMIN=LINEAR"},
+        FieldCase{0x08, 0x5, "CLAMP_1", "WMS=CLAMP WMT=CLAMP"},
+        FieldCase{0x4C, 0x80040, "FRAME_1", "FBP=64 FBW=8 PSM=PSMCT32"},
+        FieldCase{0x4C, 0x1080000 | (0xFFull << 32), "FRAME_1", "FBP=0 FBW=8 PSM=PSMCT24 FBMSK=0xff"},
+        FieldCase{0x4E, 0x1000070, "ZBUF_1", "ZBP=112 PSM=PSMZ24 ZMSK=0"},
+        FieldCase{0x18, 0x400000004000ull, "XYOFFSET_1", "OFX=1024 OFY=1024"},
+        FieldCase{0x40, 0x00FF000001FF0000ull, "SCISSOR_1", "SCAX0=0 SCAX1=511 SCAY0=0 SCAY1=255"},
+        FieldCase{0x50, 0x0008180000000000ull, "BITBLTBUF", "DBP=0x1800 DBW=8 DPSM=PSMCT32"},
+        FieldCase{0x51, 0, "TRXPOS", "DSAX=0 DSAY=0"},
+        FieldCase{0x52, 0x0000010000000100ull, "TRXREG", "RRW=256 RRH=256"},
+        FieldCase{0x53, 0, "TRXDIR", "XDIR=HOST_TO_LOCAL"},
+        FieldCase{0x3F, 0x42, "TEXFLUSH", ""},
+        FieldCase{0x46, 1, "COLCLAMP", "CLAMP=1"},
+        FieldCase{0x45, 0, "DTHE", "DTHE=0"},
+        FieldCase{0x12000000, 0xFF66, "PMODE", "EN1=0 EN2=1 CRTMD=1 MMOD=1 AMOD=1 ALP=0xff"},
+        FieldCase{0x12000090, 0x1038, "DISPFB2", "FBP=56 FBW=8 PSM=PSMCT32"},
+        FieldCase{0x120000A0, 0x000DF9FF02024290ull, "DISPLAY2", "DX=656 DY=36 MAGH=4 MAGV=0 DW=2559 DH=223"},
+        FieldCase{0x120000E0, 0x102030, "BGCOLOR", "R=48 G=32 B=16"},
+        FieldCase{0x12001000, 0x208, "CSR", "VSINT=1 RESET=1"}));
+
+TEST(RegisterNames, UnknownAddressesHaveNoName)
+{
+    EXPECT_EQ(trace_reg_name(0x0B), nullptr);
+    EXPECT_EQ(trace_reg_name(0x7F), nullptr);
+    EXPECT_EQ(trace_reg_fields(0x7F, 123), "");
+    EXPECT_EQ(trace_priv_reg_name(0x12000008), nullptr);
+    EXPECT_EQ(trace_priv_reg_name(0x12002000), nullptr);
+}
+
+// What the walker reported, one string per event.
+struct LogVisitor : GifVisitor {
+    std::vector<std::string> log;
+    void on_tag(const GifTag &tag, uint32_t qword) override
+    {
+        log.push_back("tag " + std::string(gif_flg_name(tag.flg)) + " " + std::to_string(tag.nloop) + " @" +
+                      std::to_string(qword));
+    }
+    void on_write(uint64_t address, uint64_t value, GifWriteVia via) override
+    {
+        char text[80];
+        std::snprintf(text, sizeof text, "%s %llx%s", trace_reg_name(address), static_cast<unsigned long long>(value),
+                      via == GifWriteVia::ad ? "" : via == GifWriteVia::packed ? " p" : via == GifWriteVia::reglist ? " r" : " pre");
+        log.push_back(text);
+    }
+    void on_image(uint32_t qwords) override { log.push_back("image " + std::to_string(qwords)); }
+    void on_skip(uint32_t descriptor) override { log.push_back("skip " + std::to_string(descriptor)); }
+};
+
+std::vector<std::string> walk(const std::vector<std::vector<uint64_t>> &transfers)
+{
+    GifWalker w;
+    LogVisitor v;
+    for (const std::vector<uint64_t> &t : transfers)
+        gif_walk(w, t.data(), static_cast<uint32_t>(t.size() / 2), v);
+    return v.log;
+}
+
+TEST(GifWalk, PackedAdEntriesAndAnImageTagSentApartFromItsData)
+{
+    // An A+D packet, an IMAGE tag alone, its 3 quadwords in two transfers, then another packet.
+    const auto log = walk({{0x1000000000008002ull, 0xE, 0x70000, 0x47, 0x80000, 0x4C},
+                           {0x0800000000008003ull, 0},
+                           {1, 2, 3, 4},
+                           {5, 6, 0x1000000000008001ull, 0xE, 0x3, 0x00}});
+    EXPECT_EQ(log, (std::vector<std::string>{"tag PACKED 2 @0", "TEST_1 70000", "FRAME_1 80000", "tag IMAGE 3 @0",
+                                             "image 2", "image 1", "tag PACKED 1 @1", "PRIM 3"}));
+}
+
+TEST(GifWalk, PackedDescriptorsConvertToRegisterValues)
+{
+    // NREG 5: ST (sets Q), RGBAQ (takes it), XYZ2, XYZ2 with ADC (becomes XYZ3), NOP; PRE with
+    // PRIM 3. NLOOP 1.
+    const auto log = walk({{0x5000400000008001ull | (uint64_t{3} << 47), 0xF5512,
+                            0x3F0000003E800000ull, 0x40000000, // ST: S 0.25, T 0.5; Q 2.0
+                            0x0000008000000010ull, 0x0000002000000040ull, // RGBAQ: R 0x10 G 0x80 B 0x40 A 0x20
+                            0x0000440000004000ull, 0xFFFF,                  // XYZ2: X 0x4000 Y 0x4400 Z 0xFFFF
+                            0x0000440000004000ull, uint64_t{1} << 47 | 5,   // XYZ2 ADC: XYZ3, Z 5
+                            0xDEAD, 0xBEEF}});                              // NOP
+    EXPECT_EQ(log, (std::vector<std::string>{"tag PACKED 1 @0", "PRIM 3 pre", "ST 3f0000003e800000 p",
+                                             "RGBAQ 4000000020408010 p", "XYZ2 ffff44004000 p",
+                                             "XYZ3 544004000 p", "skip 15"}));
+}
+
+TEST(GifWalk, ReglistPadsAnOddWordCountAndTheNextTagFollows)
+{
+    // REGLIST NREG 3 (PRIM, RGBAQ, XYZ2), NLOOP 1: three words in two quadwords, the last high word
+    // padding; the next quadword is a new tag.
+    const auto log = walk({{0x3400000000008001ull, 0x510, 6, 0x80FFFFFF, 0x40004000, 0xBAD,
+                            0x1000000000008001ull, 0xE, 0x42, 0x3F}});
+    EXPECT_EQ(log, (std::vector<std::string>{"tag REGLIST 1 @0", "PRIM 6 r", "RGBAQ 80ffffff r",
+                                             "XYZ2 40004000 r", "tag PACKED 1 @3", "TEXFLUSH 42"}));
+}
+
+TEST(GifWalk, TagsWithoutDataAndNregZeroMeaningSixteen)
+{
+    const GifTag t = gif_tag_decode(0x0000000000008000ull, 0);
+    EXPECT_EQ(t.nreg, 16u);
+    EXPECT_TRUE(t.eop);
+    const auto log = walk({{0x1000000000000000ull, 0xE, 0x1000000000008001ull, 0xE, 1, 0x45}});
+    EXPECT_EQ(log, (std::vector<std::string>{"tag PACKED 0 @0", "tag PACKED 1 @1", "DTHE 1"}));
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+// Pictures as the comparison sees them, their PNG files and the pipe format between the two
+// renderer programs.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// width x height pixels, R, G, B, A bytes, rows top to bottom.
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+RgbaImage image_make(int width, int height);
+inline uint8_t *image_pixel(RgbaImage &image, int x, int y)
+{
+    return image.pixels.data() + 4 * (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x));
+}
+inline const uint8_t *image_pixel(const RgbaImage &image, int x, int y)
+{
+    return image.pixels.data() + 4 * (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x));
+}
+
+// Writes an 8-bit RGB PNG (alpha dropped). False, with a message in *error, when the file cannot
+// be written.
+bool image_write_png(const std::string &path, const RgbaImage &image, std::string *error);
+
+// Pipe format: "KILNRGBA", width and height as 32-bit little-endian words, then the pixels.
+bool image_wire_write(std::FILE *out, const RgbaImage &image);
+// Reads one picture; false, with a message in *error, on a short or malformed stream.
+bool image_wire_read(std::FILE *in, RgbaImage *image, std::string *error);

@@ -1,0 +1,158 @@
+// kiln-compare: draws a gallery scene or a demo frame with Kiln on the simulated console and with
+// Mesa (OSMesa), and reports how far the pictures agree.
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "tools/compare/compare.h"
+#include "tools/compare/fault_names.h"
+#include "tools/compare/kiln_render.h"
+#include "tools/compare/metrics.h"
+#include "tools/compare/scenes/gallery.h"
+
+namespace {
+
+constexpr int exit_within = 0;
+constexpr int exit_outside = 1;
+constexpr int exit_error = 2;
+
+void print_list()
+{
+    std::printf("Gallery scenes (--scene NAME):\n");
+    for (int k = 0; k < gallery_scene_count; ++k)
+        std::printf("  %-26s %s\n", gallery_scenes[k].name, gallery_scenes[k].summary);
+    std::printf("Demo frames (--demo-frame N): any frame from 0; the tests compare");
+    for (int f : compare_demo_test_frames)
+        std::printf(" %d", f);
+    std::printf(".\n");
+}
+
+std::string threshold_text(const CompareThresholds &t)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "off <= %.3f%%, psnr >= %.1f dB", 100.0 * t.max_off_share, t.min_psnr);
+    return text;
+}
+
+bool write_pictures(const std::string &dir, const CompareResult &r, int tolerance, std::string *error)
+{
+    const RgbaImage diff = compare_difference_image(r.ours, r.reference, tolerance);
+    const std::string base = dir + "/" + r.name;
+    return image_write_png(base + "-kiln.png", r.ours, error) &&
+           image_write_png(base + "-mesa.png", r.reference, error) &&
+           image_write_png(base + "-diff.png", diff, error) &&
+           image_write_png(base + "-side-by-side.png", compare_side_by_side(r.ours, r.reference, diff), error);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    CLI::App app{"Draws a program with Kiln on the simulated console and with Mesa, and compares the pictures.\n"
+                 "Exit status: 0 within the thresholds, 1 outside them, 2 on an error."};
+    std::string scene;
+    std::vector<int> frames;
+    bool all = false;
+    bool list = false;
+    std::string out_dir;
+    int tolerance = compare_default_tolerance;
+    std::vector<std::string> faults;
+    bool opengl_rules = false;
+    std::string mesa;
+    auto *scene_opt = app.add_option("--scene", scene, "gallery scene to compare (see --list)");
+    auto *frame_opt = app.add_option("--demo-frame", frames, "demo frame(s) to compare, counted from 0")
+                          ->delimiter(',')
+                          ->check(CLI::NonNegativeNumber);
+    auto *all_opt = app.add_flag("--all", all, "every gallery scene and the demo frames the tests use");
+    app.add_flag("--list", list, "list the gallery scenes and exit");
+    app.add_option("--out", out_dir, "write NAME-kiln.png, NAME-mesa.png, NAME-diff.png and "
+                                     "NAME-side-by-side.png into this folder");
+    app.add_option("--tolerance", tolerance, "per-channel difference above which a pixel is off")
+        ->check(CLI::Range(0, 255));
+    app.add_option("--fault", faults, "apply a deliberate fault to one side (for testing the thresholds): " +
+                                          fault_name_list());
+    app.add_flag("--opengl-rules", opengl_rules,
+                 "Mesa keeps OpenGL's own rules (pixel centres, GL_CLAMP's border, GL_DECAL's alpha) instead of "
+                 "the GS's (pixel corners, clamp to edge, replace)");
+    app.add_option("--mesa", mesa, "the kiln-compare-mesa program (default: next to this one)");
+    scene_opt->excludes(frame_opt)->excludes(all_opt);
+    frame_opt->excludes(all_opt);
+    CLI11_PARSE(app, argc, argv);
+
+    if (list) {
+        print_list();
+        return exit_within;
+    }
+    unsigned fault_bits = 0;
+    for (const std::string &f : faults) {
+        unsigned bit = fault_from_name(f);
+        if (!bit) {
+            std::fprintf(stderr, "kiln-compare: unknown fault '%s' (known: %s)\n", f.c_str(), fault_name_list().c_str());
+            return exit_error;
+        }
+        fault_bits |= bit;
+    }
+    if (scene.empty() && frames.empty() && !all) {
+        std::fprintf(stderr, "kiln-compare: give --scene NAME, --demo-frame N or --all (--help for more)\n");
+        return exit_error;
+    }
+    if (!out_dir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(out_dir, ec);
+        if (ec || !std::filesystem::is_directory(out_dir)) {
+            std::fprintf(stderr, "kiln-compare: cannot create the output folder %s: %s\n", out_dir.c_str(),
+                         ec ? ec.message().c_str() : "not a folder");
+            return exit_error;
+        }
+    }
+
+    std::vector<CompareRequest> requests;
+    CompareRequest base;
+    base.faults = fault_bits;
+    base.opengl_rules = opengl_rules;
+    base.tolerance = tolerance;
+    base.mesa_path = mesa;
+    if (all) {
+        for (int k = 0; k < gallery_scene_count; ++k) {
+            requests.push_back(base);
+            requests.back().scene = gallery_scenes[k].name;
+        }
+        // A build without the demo still compares the gallery.
+        if (kiln_render_has_demo()) {
+            requests.push_back(base);
+            requests.back().demo_frames = compare_demo_test_frames;
+        }
+    } else {
+        requests.push_back(base);
+        requests.back().scene = scene;
+        requests.back().demo_frames = frames;
+    }
+
+    int status = exit_within;
+    for (const CompareRequest &request : requests) {
+        std::vector<CompareResult> results;
+        std::string error;
+        if (!compare_run(request, &results, &error)) {
+            std::fprintf(stderr, "kiln-compare: %s\n", error.c_str());
+            return exit_error;
+        }
+        for (const CompareResult &r : results) {
+            std::printf("%-26s %s  %s (%s)\n", r.name.c_str(), compare_describe(r.figures).c_str(),
+                        r.within ? "within" : "OUTSIDE", threshold_text(r.thresholds).c_str());
+            if (!r.within)
+                status = exit_outside;
+            if (!out_dir.empty() && !write_pictures(out_dir, r, tolerance, &error)) {
+                std::fprintf(stderr, "kiln-compare: %s\n", error.c_str());
+                return exit_error;
+            }
+        }
+    }
+    if (fault_bits)
+        std::printf("(with the deliberate fault %s)\n", fault_describe(fault_bits).c_str());
+    return status;
+}

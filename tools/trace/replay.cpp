@@ -1,0 +1,92 @@
+// kiln-trace replay: renders a trace on a fresh software GS and writes the pictures.
+#include <cinttypes>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "host/gs.h"
+#include "host/host_state.h"
+#include "host/trace.h"
+#include "tools/trace/trace_tool.h"
+
+namespace {
+
+// Writes the picture shown now: 1 written, 0 none shown (said once), -1 after printing the reason.
+int write_picture(const GsState &gs, const std::string &path, std::FILE *err, bool &warned_empty)
+{
+    int w = 0;
+    int h = 0;
+    gs_display_size(gs, &w, &h);
+    if (w <= 0 || h <= 0) {
+        if (!warned_empty)
+            std::fprintf(err, "kiln-trace: no picture shown at %s; nothing written\n", path.c_str());
+        warned_empty = true;
+        return 0;
+    }
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    std::string error;
+    if (gs_display_read_rgba(gs, pixels.data(), pixels.size()) != 0 ||
+        host_write_png(path.c_str(), w, h, pixels.data(), error) != 0) {
+        std::fprintf(err, "kiln-trace: cannot write %s: %s\n", path.c_str(), error.c_str());
+        return -1;
+    }
+    return 1;
+}
+
+} // namespace
+
+int trace_replay(TraceReader &reader, const char *name, const ReplayOptions &options, std::FILE *out,
+                 std::FILE *err, uint64_t *frames)
+{
+    if (frames != nullptr)
+        *frames = 0;
+    const std::filesystem::path dir = options.png_dir != nullptr ? options.png_dir : "";
+    if (options.png_dir != nullptr) {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec) {
+            std::fprintf(err, "kiln-trace: cannot create the directory %s: %s\n", options.png_dir,
+                         ec.message().c_str());
+            return 1;
+        }
+    }
+    auto gs = std::make_unique<GsState>();
+    gs_power_on(*gs);
+    uint64_t vsyncs = 0;
+    uint64_t written = 0;
+    bool warned_empty = false;
+    TraceRecord rec;
+    TraceStatus status;
+    while ((status = trace_reader_next(reader, rec)) == TraceStatus::record) {
+        trace_replay_record(*gs, rec);
+        if (rec.kind != TraceKind::vsync)
+            continue;
+        ++vsyncs;
+        if (options.png_dir == nullptr)
+            continue;
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%05" PRIu64 ".png", vsyncs);
+        const int result = write_picture(*gs, (dir / file).string(), err, warned_empty);
+        if (result < 0)
+            return 1;
+        written += static_cast<uint64_t>(result);
+    }
+    if (frames != nullptr)
+        *frames = vsyncs;
+    if (status == TraceStatus::error) {
+        std::fprintf(err, "kiln-trace: %s: %s\n", name, reader.error.c_str());
+        return 1;
+    }
+    if (options.png_dir != nullptr && options.final_picture) {
+        const int result = write_picture(*gs, (dir / "final.png").string(), err, warned_empty);
+        if (result < 0)
+            return 1;
+        written += static_cast<uint64_t>(result);
+    }
+    if (out != nullptr)
+        std::fprintf(out, "%s: %" PRIu64 " frames replayed, %" PRIu64 " pictures written\n", name, vsyncs,
+                     written);
+    return 0;
+}
