@@ -23,7 +23,7 @@ enum TexMode : int { tex_none = 0, tex_nearest = 1, tex_bilinear = 2, tex_lod = 
 inline int32_t floor_to_int(double v) {
   v = v > -16777216.0 ? v : -16777216.0;
   v = v < 16777216.0 ? v : 16777216.0;
-  return static_cast<int32_t>(static_cast<int64_t>(v + 1073741824.0) - 1073741824);
+  return static_cast<int32_t>(v + 1073741824.0) - 1073741824;
 }
 
 // An 8.16 colour channel as 0..255.
@@ -194,29 +194,53 @@ void span_fast(GsState &gs, const GsDrawSetup &st, const GsSpan &sp) {
   int64_t z = sp.z;
   const int64_t dz = sp.dz;
 
-  for (uint32_t x = static_cast<uint32_t>(sp.x0); x < x_end; x++) {
-    [&] {
-      uint32_t zunit = 0;
-      uint32_t zv = 0;
+  // Eight pixels at a time, in two passes: depth test, texture coordinates and colour first, then
+  // texel fetches and writes. Each pass has independent iterations, so the long chains (division,
+  // table and texel loads) of neighbouring pixels overlap.
+  constexpr uint32_t chunk = 8;
+  for (uint32_t x = static_cast<uint32_t>(sp.x0); x < x_end; x += chunk) {
+    const uint32_t n = x_end - x < chunk ? x_end - x : chunk;
+    uint32_t zunit[chunk];
+    uint32_t zval[chunk];
+    uint32_t pass = 0;  // bit i: pixel x + i passed the depth test
+    int32_t tu[chunk];
+    int32_t tv[chunk];
+    uint32_t cf[chunk];
+    for (uint32_t i = 0; i < n; i++) {
+      const uint32_t px = x + i;
+      bool ok = true;
       if constexpr (ZTest) {
         int64_t zc = z >> 16;
         zc = zc < 0 ? 0 : zc;
         zc = zc > 0xFFFFFFFFll ? 0xFFFFFFFFll : zc;
-        zv = static_cast<uint32_t>(zc);
-        zunit = zrow + ((x >> 6) << 11) + zcol[x & 63];
-        if (zread && !(zc + zbias > int64_t{mem_read32(mem, zunit)})) {
-          return;
-        }
+        zval[i] = static_cast<uint32_t>(zc);
+        zunit[i] = zrow + ((px >> 6) << 11) + zcol[px & 63];
+        ok = !zread || zc + zbias > int64_t{mem_read32(mem, zunit[i])};
       }
-      uint32_t colour;
-      if constexpr (Tex == tex_none) {
-        colour = Gouraud ? colour_step.value() : flat;
+      pass |= (ok ? 1u : 0u) << i;
+      if constexpr (Tex != tex_none) {
+        ts.coordinates<Stq>(Tex == tex_bilinear ? 8 : 0, tu[i], tv[i]);
+        ts.step<Stq>();
+      }
+      if constexpr (Gouraud) {
+        cf[i] = colour_step.value();
+        colour_step.step();
       } else {
-        int32_t u16;
-        int32_t v16;
+        cf[i] = flat;
+      }
+      z += dz;
+    }
+    for (uint32_t i = 0; i < n; i++) {
+      if ((pass & (1u << i)) == 0) {
+        continue;
+      }
+      const uint32_t px = x + i;
+      uint32_t colour = cf[i];
+      if constexpr (Tex != tex_none) {
+        const int32_t u16 = tu[i];
+        const int32_t v16 = tv[i];
         uint32_t texel;
         if constexpr (Tex == tex_bilinear) {
-          ts.coordinates<Stq>(8, u16, v16);
           const int32_t u0 = u16 >> 4;
           const int32_t v0 = v16 >> 4;
           int32_t ua, ub, va, vb;
@@ -239,7 +263,6 @@ void span_fast(GsState &gs, const GsDrawSetup &st, const GsSpan &sp) {
                               mem_read32(mem, rb + ca), mem_read32(mem, rb + cb),
                               static_cast<uint32_t>(u16 & 15), static_cast<uint32_t>(v16 & 15));
         } else {
-          ts.coordinates<Stq>(0, u16, v16);
           int32_t u = u16 >> 4;
           int32_t v = v16 >> 4;
           if constexpr (Repeat) {
@@ -251,14 +274,10 @@ void span_fast(GsState &gs, const GsDrawSetup &st, const GsSpan &sp) {
           }
           texel = mem_read32(mem, trow[v] + tcol[u]);
         }
-        if (texel_only) {
-          colour = texel;
-        } else {
-          colour = gs_texture_function(tfx, tcc, texel, Gouraud ? colour_step.value() : flat);
-        }
+        colour = texel_only ? texel : gs_texture_function(tfx, tcc, texel, colour);
       }
       if (fb) {
-        const uint32_t funit = frow + ((x >> 6) << 11) + fcol[x & 63];
+        const uint32_t funit = frow + ((px >> 6) << 11) + fcol[px & 63];
         if (fmask != 0) {
           colour = (mem_read32(mem, funit) & fmask) | (colour & ~fmask);
         }
@@ -266,17 +285,10 @@ void span_fast(GsState &gs, const GsDrawSetup &st, const GsSpan &sp) {
       }
       if constexpr (ZTest) {
         if (zb) {
-          mem_write32(mem, zunit, zv);
+          mem_write32(mem, zunit[i], zval[i]);
         }
       }
-    }();
-    if constexpr (Gouraud) {
-      colour_step.step();
     }
-    if constexpr (Tex != tex_none) {
-      ts.step<Stq>();
-    }
-    z += dz;
   }
 }
 

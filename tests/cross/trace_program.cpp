@@ -224,7 +224,9 @@ void make_refused_calls()
     glEnd();
     glDepthFunc(0x1234);
     glDrawBuffer(GL_FRONT_AND_BACK);
-    std::printf("refused calls: error 0x%x then 0x%x\n", glGetError(), glGetError());
+    const GLenum first = glGetError();
+    const GLenum second = glGetError();
+    std::printf("refused calls: error 0x%x then 0x%x\n", first, second);
 }
 
 } // namespace
@@ -255,7 +257,8 @@ int main(int argc, char **argv)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, checker);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, checker);
+    std::printf("set-up: error 0x%x\n", glGetError());
 
     static const GLenum depth_funcs[3] = {GL_LESS, GL_LEQUAL, GL_ALWAYS};
     for (int frame = 0; frame < 3; ++frame) {
