@@ -4,6 +4,13 @@
 // Y = H - int((y + 1) * (Hv div 2) + Vy + 0.5) + OY (GL's y grows upward, the GS's downward),
 // sent as 12.4 fixed point with the fraction 0. Z: larger is nearer; z = -1..1 maps onto D..0
 // through zi = z * float(D) + 0.5, Z = D - zi, so the near half of the range all gets D.
+//
+// A flush runs the four transform steps and the packing four vertices at a time, one vertex per
+// vector lane (the batch's last vertices, fewer than four, one by one). Each lane performs
+// exactly the single-precision operations of the step-by-step passes, in the same order, so the
+// arrays and the packets come out bit for bit as the passes apply_modelview, apply_projection,
+// divide_texcoords, divide_positions and emit_vertices leave them; it only keeps each vertex in
+// registers from its first step to its last.
 #include "gl/emit.h"
 
 #include <bit>
@@ -17,11 +24,9 @@
 
 namespace {
 
-// What the GS's vertex queue holds of the primitive in progress. Library-global like the packet
-// buffers, because a primitive split over several batches (at the full vertex arrays, or at a
-// glFlush once it has been split) must stay in step: which vertices were undrawable, where a
-// list's group stands, a loop's first vertex, and the vertices of a quad not yet complete.
-// Reset at glBegin and at every PRIM write; never outlives the primitive it describes.
+// --- Vertices as the GS receives them, and the primitive it is assembling ---
+
+// The packed register values of one vertex.
 struct EmitVertex {
     uint64_t st;
     uint64_t rgbaq;
@@ -29,13 +34,18 @@ struct EmitVertex {
     uint32_t ok;  // 1 when the GS can draw the vertex
 };
 
+// What the GS's vertex queue holds of the primitive in progress. Library-global like the packet
+// buffers, because a primitive split over several batches (at the full vertex arrays, or at a
+// glFlush once it has been split) must stay in step: which vertices were undrawable, where a
+// list's group stands, a loop's first vertex, and the vertices of a quad not yet complete.
+// Reset at glBegin and at every PRIM write; never outlives the primitive it describes.
 struct EmitHistory {
-    int32_t phase;      // lists: place in the current group; strips, fans, loops: vertices sent, up to 2
-    uint32_t bad;       // bit k: the vertex k places back in the queue is undrawable (bit 0 the latest)
+    int32_t phase;       // lists: place in the current group; strips, fans, loops: vertices sent, up to 2
+    uint32_t bad;        // bit k: the vertex k places back in the queue is undrawable (bit 0 the latest)
     uint32_t centre_bad; // fans and polygons: the centre is undrawable
-    int32_t held_count; // quads: vertices of the quad in progress; quad strips: 0 or 1
-    EmitVertex first;   // line loops: the first vertex, resent to close the loop
-    EmitVertex held[3]; // vertices held back until their quad is complete
+    int32_t held_count;  // quads: vertices of the quad in progress; quad strips: 0 or 1
+    EmitVertex first;    // line loops: the first vertex, resent to close the loop
+    EmitVertex held[3];  // vertices held back until their quad is complete
 };
 
 EmitHistory emit_history;
@@ -47,10 +57,10 @@ enum class EmitKind {
     line_strip,     // GS line strip
     line_loop,      // GS line strip, closed at glEnd
     triangles,      // GS triangles
-    triangle_strip, // GS triangle strip; also quad strips, whose order already is one
+    triangle_strip, // GS triangle strip
     triangle_fan,   // GS triangle fan; also polygons
     quads,          // GS triangles, two per quad
-    quad_strip,     // GS triangle strip, each quad sent once complete
+    quad_strip,     // GS triangle strip (its order already is one), each quad sent once complete
 };
 
 struct ModeInfo {
@@ -73,19 +83,19 @@ constexpr ModeInfo emit_modes[] = {
 };
 constexpr uint32_t emit_mode_count = sizeof emit_modes / sizeof emit_modes[0];
 
-// The GS primitive coordinate range, in whole pixels.
-constexpr int32_t emit_coord_max = 4095;
-// Window coordinates at or beyond this are far outside the GS range; only floats inside it are
-// converted to integers, so every conversion is well defined.
-constexpr float emit_float_limit = 16777216.0f;
-// Offsets are held within this: any vertex they would move into the GS range lies within
-// emit_float_limit of it, so clamping them changes no drawable vertex and keeps the integer sums
-// from overflowing.
-constexpr int64_t emit_offset_limit = int64_t{1} << 30;
+const ModeInfo *emit_mode(const GLContext *ctx)
+{
+    const uint32_t mode = static_cast<uint32_t>(ctx->primitive_mode);
+    return mode < emit_mode_count ? &emit_modes[mode] : nullptr;
+}
 
-// Four floats or four 32-bit integers, one lane per component, as the vector unit works on them.
+// --- Lanes ---
+
+// Four floats or four 32-bit integers, one lane each, as the vector unit works on them.
 typedef float EmitFloat4 __attribute__((vector_size(16)));
 typedef int32_t EmitInt4 __attribute__((vector_size(16)));
+typedef uint32_t EmitUint4 __attribute__((vector_size(16)));
+typedef uint64_t EmitUint2 __attribute__((vector_size(16)));
 
 inline EmitFloat4 emit_load(const Vector4 &v)
 {
@@ -94,17 +104,16 @@ inline EmitFloat4 emit_load(const Vector4 &v)
     return r;
 }
 
-// Per-batch constants of the window mapping and colour packing, laid out by lane: x, y, z, w.
-struct EmitFrame {
-    EmitFloat4 add_one;    // (1, 1, 0, 0): x + 1, y + 1
-    EmitFloat4 scale;      // (W div 2, Hv div 2, D as a float, 0)
-    EmitFloat4 origin;     // (Vx, Vy, 0, 0)
-    EmitFloat4 sign;       // (1, -1, 1, 1): Y counts down from H, so its integer part is subtracted
-    EmitInt4 offset;       // (OX, H + OY, 0, 0), held within emit_offset_limit
-    EmitFloat4 color_scale; // (rgb, rgb, rgb, 128): rgb is 255, or 128 when the GS modulates
-    EmitFloat4 depth_limit; // D rounded to a float, in every lane
-    int64_t depth_max;     // low 32 bits of D
-};
+inline void emit_store(Vector4 &out, EmitFloat4 v) { std::memcpy(&out, &v, sizeof out); }
+
+template <typename To, typename From>
+inline To emit_bits(From v)
+{
+    static_assert(sizeof(To) == sizeof(From));
+    To r;
+    std::memcpy(&r, &v, sizeof r);
+    return r;
+}
 
 // a > b ? a : b and a < b ? a : b, lane by lane: NaN in a gives b. SSE's MAXPS and MINPS are
 // exactly these, which the compiler does not always see for itself.
@@ -129,22 +138,61 @@ inline EmitFloat4 emit_min(EmitFloat4 a, EmitFloat4 b)
 // |a| lane by lane: the sign bits cleared.
 inline EmitFloat4 emit_abs(EmitFloat4 a)
 {
-    const EmitInt4 magnitude = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
-    EmitInt4 bits;
-    std::memcpy(&bits, &a, sizeof bits);
-    bits &= magnitude;
-    std::memcpy(&a, &bits, sizeof a);
-    return a;
+    const EmitUint4 magnitude = {0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu};
+    return emit_bits<EmitFloat4>(emit_bits<EmitUint4>(a) & magnitude);
 }
 
+// Rows of four vectors become columns: lane k of result j is lane j of input k.
+inline void emit_transpose(EmitFloat4 &a, EmitFloat4 &b, EmitFloat4 &c, EmitFloat4 &d)
+{
+    const EmitFloat4 ab_lo = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    const EmitFloat4 cd_lo = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+    const EmitFloat4 ab_hi = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const EmitFloat4 cd_hi = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector(ab_lo, cd_lo, 0, 1, 4, 5);
+    b = __builtin_shufflevector(ab_lo, cd_lo, 2, 3, 6, 7);
+    c = __builtin_shufflevector(ab_hi, cd_hi, 0, 1, 4, 5);
+    d = __builtin_shufflevector(ab_hi, cd_hi, 2, 3, 6, 7);
+}
+
+// --- Constants of a batch ---
+
+// The GS primitive coordinate range, in whole pixels.
+constexpr int32_t emit_coord_max = 4095;
+// Window coordinates at or beyond this are far outside the GS range; only floats inside it are
+// converted to integers, so every conversion is well defined.
+constexpr float emit_float_limit = 16777216.0f;
+// Offsets are held within this: any vertex they would move into the GS range lies within
+// emit_float_limit of it, so clamping them changes no drawable vertex and keeps the integer sums
+// from overflowing.
+constexpr int64_t emit_offset_limit = int64_t{1} << 30;
+constexpr float emit_float_max = 3.40282347e38f;
+constexpr uint32_t emit_one_bits = 0x3F800000u; // 1.0f
+
 inline int64_t emit_clamp64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Per-batch constants of the window mapping and colour packing. The vectors are laid out by
+// component (x, y, z, w) for one vertex at a time; the scalars serve four vertices in lanes.
+struct EmitFrame {
+    EmitFloat4 add_one;     // (1, 1, 0, 0): x + 1, y + 1
+    EmitFloat4 scale;       // (W div 2, Hv div 2, D as a float, 0)
+    EmitFloat4 origin;      // (Vx, Vy, 0, 0)
+    EmitFloat4 sign;        // (1, -1, 1, 1): Y counts down from H, so its integer part is subtracted
+    EmitInt4 offset;        // (OX, H + OY, 0, 0), held within emit_offset_limit
+    EmitFloat4 color_scale; // (rgb, rgb, rgb, 128): rgb is 255, or 128 when the GS modulates
+    EmitFloat4 depth_limit; // D rounded to a float, in every lane
+    int64_t depth_max;      // low 32 bits of D
+    // The same constants, each in every lane, for four vertices at once.
+    EmitFloat4 half_width4, half_height4, viewport_x4, viewport_y4;
+    EmitInt4 offset_x4, offset_y4;
+    EmitUint4 depth_max4;
+};
 
 EmitFrame emit_frame(const GLContext *ctx)
 {
     EmitFrame f;
-    f.add_one = EmitFloat4{1.0f, 1.0f, 0.0f, 0.0f};
     const float zs = static_cast<float>(ctx->depth_max);
-    f.depth_limit = EmitFloat4{zs, zs, zs, zs};
+    f.add_one = EmitFloat4{1.0f, 1.0f, 0.0f, 0.0f};
     f.scale = EmitFloat4{static_cast<float>(ctx->viewport_width / 2), static_cast<float>(ctx->viewport_height / 2),
                          zs, 0.0f};
     f.origin = EmitFloat4{static_cast<float>(ctx->viewport_x), static_cast<float>(ctx->viewport_y), 0.0f, 0.0f};
@@ -155,38 +203,58 @@ EmitFrame emit_frame(const GLContext *ctx)
     const bool modulate = ctx->texture_2d_enabled == 1 && ctx->texture_env_mode == GL_MODULATE;
     const float rgb = modulate ? 128.0f : 255.0f;
     f.color_scale = EmitFloat4{rgb, rgb, rgb, 128.0f};
+    f.depth_limit = EmitFloat4{zs, zs, zs, zs};
     f.depth_max = static_cast<int64_t>(ctx->depth_max & 0xFFFFFFFFu);
+    f.half_width4 = f.scale[0] + EmitFloat4{};
+    f.half_height4 = f.scale[1] + EmitFloat4{};
+    f.viewport_x4 = f.origin[0] + EmitFloat4{};
+    f.viewport_y4 = f.origin[1] + EmitFloat4{};
+    f.offset_x4 = f.offset[0] + EmitInt4{};
+    f.offset_y4 = f.offset[1] + EmitInt4{};
+    f.depth_max4 = static_cast<uint32_t>(f.depth_max) + EmitUint4{};
     return f;
 }
 
+// --- Packing one vertex ---
+
+// 1.0 when the division gave a position emission can use: clip w > 0 and finite, z finite after it.
+inline float emit_divisible(float w, float z)
+{
+    const bool finite_z = (emit_bits<uint32_t>(z) & 0x7F800000u) != 0x7F800000u;
+    return w > 0.0f && w <= emit_float_max && finite_z ? 1.0f : 0.0f; // false for a NaN w too
+}
+
 // R, G, B, A = int(c * scale + 0.5) after clamping c to [0, 1] (NaN to 0), packed into 32 bits.
-inline uint32_t emit_pack_color(const EmitFrame &f, const Vector4 &c)
+inline EmitInt4 emit_color_bytes(const EmitFrame &f, EmitFloat4 c)
 {
     const EmitFloat4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
     const EmitFloat4 one = {1.0f, 1.0f, 1.0f, 1.0f};
     const EmitFloat4 half = {0.5f, 0.5f, 0.5f, 0.5f};
-    EmitFloat4 col = emit_load(c);
-    col = emit_min(emit_max(col, zero), one); // NaN to 0
-    const EmitInt4 rgba = __builtin_convertvector(col * f.color_scale + half, EmitInt4);
-    return static_cast<uint32_t>(gs_rgbaq(static_cast<uint32_t>(rgba[0]), static_cast<uint32_t>(rgba[1]),
-                                          static_cast<uint32_t>(rgba[2]), static_cast<uint32_t>(rgba[3]), 0));
+    return __builtin_convertvector(emit_min(emit_max(c, zero), one) * f.color_scale + half, EmitInt4);
+}
+
+inline uint32_t emit_pack_color(const EmitFrame &f, const Vector4 &c)
+{
+    const EmitUint4 b = emit_bits<EmitUint4>(emit_color_bytes(f, emit_load(c)));
+    return b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24;
 }
 
 // The last colour packed: vertices of one colour, the usual case, are packed once.
 struct EmitColorCache {
-    uint64_t key[2]; // the colour's bits
+    EmitUint4 key; // the colour's bits
     uint32_t rgba;
 };
 
+EmitColorCache emit_color_cache(const EmitFrame &f, const Vector4 &c)
+{
+    return EmitColorCache{emit_bits<EmitUint4>(emit_load(c)), emit_pack_color(f, c)};
+}
+
 inline uint32_t emit_color(const EmitFrame &f, EmitColorCache &cache, const Vector4 &c)
 {
-    uint64_t key[2];
-    std::memcpy(key, &c, sizeof key);
-    if (((key[0] ^ cache.key[0]) | (key[1] ^ cache.key[1])) != 0) {
-        cache.key[0] = key[0];
-        cache.key[1] = key[1];
-        cache.rgba = emit_pack_color(f, c);
-    }
+    const EmitUint2 differ = emit_bits<EmitUint2>(emit_bits<EmitUint4>(emit_load(c)) ^ cache.key);
+    if ((differ[0] | differ[1]) != 0)
+        cache = emit_color_cache(f, c);
     return cache.rgba;
 }
 
@@ -199,12 +267,21 @@ inline uint32_t emit_saturate(int32_t value, int32_t converted, float window)
     return static_cast<uint32_t>(value < 0 ? 0 : (value > emit_coord_max ? emit_coord_max : value));
 }
 
+// zi = depth as an unsigned integer, saturated at 0 and D; Z = D - zi. Saturating at D sends
+// depth beyond the far plane to the farthest value instead of wrapping.
+inline uint32_t emit_depth(const EmitFrame &f, float zt)
+{
+    const EmitFloat4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    const EmitFloat4 lanes = {zt, zt, zt, zt};
+    // (Clamped in lanes: scalar code could become a branch on the sign of the depth.)
+    const float clamped = emit_min(emit_max(lanes, zero), f.depth_limit)[0]; // NaN to 0
+    int64_t zi = static_cast<int64_t>(clamped);
+    zi = zi < f.depth_max ? zi : f.depth_max;
+    return static_cast<uint32_t>(f.depth_max - zi);
+}
+
 // Packs one vertex: p the divided position (w as divide_positions leaves it), c the colour, t the
-// divided texture coordinates.
-//   X = int((x + 1) * (W div 2) + Vx + 0.5) + OX, Y = H - int((y + 1) * (Hv div 2) + Vy + 0.5) + OY;
-//   zi = z * float(D) + 0.5 as an integer, saturated at 0 and D, Z = D - zi.
-// Each lane does exactly the scalar operations in that order, so the results are bit for bit
-// those of the formulas; the lanes only do several of them at once.
+// divided texture coordinates. Lanes x, y and z of one vector carry the three window coordinates.
 inline EmitVertex emit_pack(const EmitFrame &f, EmitColorCache &cache, const Vector4 &p, const Vector4 &c,
                             const Vector4 &t)
 {
@@ -212,7 +289,7 @@ inline EmitVertex emit_pack(const EmitFrame &f, EmitColorCache &cache, const Vec
     const EmitFloat4 half = {0.5f, 0.5f, 0.5f, 0.5f};
     const EmitFloat4 limit = {emit_float_limit, emit_float_limit, emit_float_limit, emit_float_limit};
 
-    // Lanes: window x, window y, depth, unused. z + 0 and + 0 leave the depth lane's value as it is.
+    // z + 0 and + 0 leave the depth lane's value as z * D + 0.5.
     const EmitFloat4 window = ((emit_load(p) + f.add_one) * f.scale + f.origin) + half;
     const EmitInt4 converted = emit_abs(window) < limit; // false for NaN
     const EmitFloat4 guarded = converted ? window * f.sign : zero;
@@ -220,29 +297,191 @@ inline EmitVertex emit_pack(const EmitFrame &f, EmitColorCache &cache, const Vec
     const EmitInt4 xy = (__builtin_convertvector(guarded, EmitInt4) + f.offset) | ~converted;
     uint32_t x = static_cast<uint32_t>(xy[0]);
     uint32_t y = static_cast<uint32_t>(xy[1]);
-    uint32_t w_bits;
-    std::memcpy(&w_bits, &p.w, sizeof w_bits);
-    const bool ok = ((x | y) & ~static_cast<uint32_t>(emit_coord_max)) == 0 && w_bits == 0x3F800000u; // w == 1.0
+    const bool ok = ((x | y) & ~static_cast<uint32_t>(emit_coord_max)) == 0 && emit_bits<uint32_t>(p.w) == emit_one_bits;
     if (!ok) [[unlikely]] {
         x = emit_saturate(xy[0], converted[0], window[0]);
         y = emit_saturate(xy[1], converted[1], -window[1]);
     }
 
-    // Saturating at D sends depth beyond the far plane to the farthest value instead of wrapping.
-    // (Clamped in lanes: the compiler turns that into selects, where scalar code could branch on
-    // the sign of the depth.)
-    const EmitFloat4 depth = emit_min(emit_max(window, zero), f.depth_limit); // NaN to 0
-    int64_t zi = static_cast<int64_t>(depth[2]);
-    zi = zi < f.depth_max ? zi : f.depth_max;
-    const uint32_t z = static_cast<uint32_t>(f.depth_max - zi);
-
     EmitVertex v;
-    v.xyz = gs_xyz(x << 4, y << 4, z);
+    v.xyz = gs_xyz(x << 4, y << 4, emit_depth(f, window[2]));
     std::memcpy(&v.st, &t, sizeof v.st); // s in bits 0-31, t in 32-63
-    v.rgbaq = emit_color(f, cache, c) | static_cast<uint64_t>(std::bit_cast<uint32_t>(t.w)) << 32;
+    v.rgbaq = emit_color(f, cache, c) | static_cast<uint64_t>(emit_bits<uint32_t>(t.w)) << 32;
     v.ok = ok ? 1u : 0u;
     return v;
 }
+
+// --- Four vertices in lanes ---
+
+// A matrix as sixteen vectors, element k in every lane: M[k] times four vertices at once.
+struct EmitMatrixLanes {
+    EmitFloat4 m[16];
+};
+
+EmitMatrixLanes emit_matrix_lanes(const Matrix4 &a)
+{
+    EmitMatrixLanes l;
+    for (int k = 0; k < 16; ++k)
+        l.m[k] = EmitFloat4{a.m[k], a.m[k], a.m[k], a.m[k]};
+    return l;
+}
+
+// out = ((M.col0 * x + M.col1 * y) + M.col2 * z) + M.col3 * w, for the vertices in the lanes.
+inline void emit_apply(const EmitMatrixLanes &a, EmitFloat4 &x, EmitFloat4 &y, EmitFloat4 &z, EmitFloat4 &w)
+{
+    const EmitFloat4 *m = a.m;
+    const EmitFloat4 rx = ((m[0] * x + m[4] * y) + m[8] * z) + m[12] * w;
+    const EmitFloat4 ry = ((m[1] * x + m[5] * y) + m[9] * z) + m[13] * w;
+    const EmitFloat4 rz = ((m[2] * x + m[6] * y) + m[10] * z) + m[14] * w;
+    const EmitFloat4 rw = ((m[3] * x + m[7] * y) + m[11] * z) + m[15] * w;
+    x = rx;
+    y = ry;
+    z = rz;
+    w = rw;
+}
+
+// Four colours packed; the cache is kept when all four are its colour, as in one-colour meshes.
+inline EmitUint4 emit_colors4(const EmitFrame &f, EmitColorCache &cache, const Vector4 *c)
+{
+    const EmitUint4 c0 = emit_bits<EmitUint4>(emit_load(c[0]));
+    const EmitUint4 c1 = emit_bits<EmitUint4>(emit_load(c[1]));
+    const EmitUint4 c2 = emit_bits<EmitUint4>(emit_load(c[2]));
+    const EmitUint4 c3 = emit_bits<EmitUint4>(emit_load(c[3]));
+    const EmitUint2 differ =
+        emit_bits<EmitUint2>((c0 ^ cache.key) | (c1 ^ cache.key) | (c2 ^ cache.key) | (c3 ^ cache.key));
+    if ((differ[0] | differ[1]) == 0)
+        return EmitUint4{cache.rgba, cache.rgba, cache.rgba, cache.rgba};
+    EmitFloat4 r = emit_bits<EmitFloat4>(emit_color_bytes(f, emit_bits<EmitFloat4>(c0)));
+    EmitFloat4 g = emit_bits<EmitFloat4>(emit_color_bytes(f, emit_bits<EmitFloat4>(c1)));
+    EmitFloat4 b = emit_bits<EmitFloat4>(emit_color_bytes(f, emit_bits<EmitFloat4>(c2)));
+    EmitFloat4 a = emit_bits<EmitFloat4>(emit_color_bytes(f, emit_bits<EmitFloat4>(c3)));
+    emit_transpose(r, g, b, a); // now one component of the four vertices per vector
+    const EmitUint4 rgba = emit_bits<EmitUint4>(r) | emit_bits<EmitUint4>(g) << 8 | emit_bits<EmitUint4>(b) << 16 |
+                           emit_bits<EmitUint4>(a) << 24;
+    cache.key = c3;
+    cache.rgba = rgba[3];
+    return rgba;
+}
+
+// Transforms vertices i..i+3 in place (modelview, projection, texture coordinate and position
+// divisions) and packs them into v.
+[[gnu::always_inline]] inline void emit_transform_pack4(const EmitFrame &f, const EmitMatrixLanes &modelview,
+                                 const EmitMatrixLanes &projection, EmitColorCache &cache, GLContext *ctx,
+                                 uint32_t i, EmitVertex *v)
+{
+    Vector4 *pos = &ctx->vertex_positions[i];
+    Vector4 *tex = &ctx->vertex_texcoords[i];
+
+    EmitFloat4 x = emit_load(pos[0]);
+    EmitFloat4 y = emit_load(pos[1]);
+    EmitFloat4 z = emit_load(pos[2]);
+    EmitFloat4 w = emit_load(pos[3]);
+    emit_transpose(x, y, z, w);
+    emit_apply(modelview, x, y, z, w);
+    emit_apply(projection, x, y, z, w);
+
+    // One reciprocal of the clip w per vertex, as vec_div_scalar computes it, shared by the two
+    // divisions, which compute it alike.
+    const EmitFloat4 one = {1.0f, 1.0f, 1.0f, 1.0f};
+    const EmitFloat4 r = one / w;
+    EmitFloat4 t[4];
+    for (int k = 0; k < 4; ++k) {
+        t[k] = emit_load(tex[k]) * r[k];
+        emit_store(tex[k], t[k]);
+    }
+    x = x * r;
+    y = y * r;
+    z = z * r;
+    const EmitUint4 exponent = {0x7F800000u, 0x7F800000u, 0x7F800000u, 0x7F800000u};
+    const EmitFloat4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    const EmitFloat4 float_max = {emit_float_max, emit_float_max, emit_float_max, emit_float_max};
+    const EmitInt4 divisible =
+        (w > zero) & (w <= float_max) & ((emit_bits<EmitUint4>(z) & exponent) != exponent);
+    {
+        EmitFloat4 px = x, py = y, pz = z;
+        EmitFloat4 pw = emit_bits<EmitFloat4>(divisible & emit_bits<EmitInt4>(one)); // 1.0 or 0.0
+        emit_transpose(px, py, pz, pw);
+        emit_store(pos[0], px);
+        emit_store(pos[1], py);
+        emit_store(pos[2], pz);
+        emit_store(pos[3], pw);
+    }
+
+    // Window coordinates, as emit_pack computes them lane by lane.
+    const EmitFloat4 half = {0.5f, 0.5f, 0.5f, 0.5f};
+    const EmitFloat4 limit = {emit_float_limit, emit_float_limit, emit_float_limit, emit_float_limit};
+    const EmitFloat4 wx = ((x + one) * f.half_width4 + f.viewport_x4) + half;
+    const EmitFloat4 wy = ((y + one) * f.half_height4 + f.viewport_y4) + half;
+    const EmitFloat4 wz = z * f.depth_limit + half; // (z + 0) * D + 0 + 0.5 in emit_pack: the same value
+    const EmitInt4 cx = emit_abs(wx) < limit;
+    const EmitInt4 cy = emit_abs(wy) < limit;
+    const EmitInt4 xi = (__builtin_convertvector(cx ? wx : zero, EmitInt4) + f.offset_x4) | ~cx;
+    const EmitInt4 yi = (__builtin_convertvector(cy ? -wy : zero, EmitInt4) + f.offset_y4) | ~cy;
+    const EmitInt4 range = {~emit_coord_max, ~emit_coord_max, ~emit_coord_max, ~emit_coord_max};
+    const EmitInt4 ok = (((xi | yi) & range) == 0) & divisible;
+    EmitUint4 xu = emit_bits<EmitUint4>(xi);
+    EmitUint4 yu = emit_bits<EmitUint4>(yi);
+    const EmitUint2 ok_halves = emit_bits<EmitUint2>(ok);
+    if ((ok_halves[0] & ok_halves[1]) != ~uint64_t{0}) [[unlikely]] {
+        for (int k = 0; k < 4; ++k) {
+            if (ok[k] == 0) {
+                xu[k] = emit_saturate(xi[k], cx[k], wx[k]);
+                yu[k] = emit_saturate(yi[k], cy[k], -wy[k]);
+            }
+        }
+    }
+    const EmitUint4 low = xu << 4 | yu << 20;
+
+    // Depth: zi = clamp(wz, 0, float(D)) as an unsigned integer, at most D; Z = D - zi. The float
+    // is split at 2^31 so that each part converts as a signed integer; only float(D) = 2^32, for
+    // 32-bit depth, exceeds D, and it gives Z = 0.
+    const EmitFloat4 zc = emit_min(emit_max(wz, zero), f.depth_limit); // NaN to 0
+    const EmitFloat4 two31 = {2147483648.0f, 2147483648.0f, 2147483648.0f, 2147483648.0f};
+    const EmitFloat4 two32 = {4294967296.0f, 4294967296.0f, 4294967296.0f, 4294967296.0f};
+    const EmitFloat4 below_two31 = {2147483520.0f, 2147483520.0f, 2147483520.0f, 2147483520.0f};
+    const EmitInt4 high = zc >= two31;
+    const EmitFloat4 part = emit_min(high ? zc - two31 : zc, below_two31); // exact: zc - 2^31 when zc >= 2^31
+    const EmitUint4 zi = emit_bits<EmitUint4>(__builtin_convertvector(part, EmitInt4)) +
+                         (emit_bits<EmitUint4>(high) & EmitUint4{0x80000000u, 0x80000000u, 0x80000000u, 0x80000000u});
+    const EmitUint4 dv = f.depth_max4;
+    const EmitUint4 zd = dv - (zi > dv ? dv : zi);
+    const EmitUint4 depth = emit_bits<EmitUint4>(~(zc >= two32)) & zd;
+
+    const EmitUint4 rgba = emit_colors4(f, cache, &ctx->vertex_colors[i]);
+    EmitFloat4 tq0 = t[0], tq1 = t[1], tq2 = t[2], tq3 = t[3];
+    emit_transpose(tq0, tq1, tq2, tq3); // tq3: the four divided q
+
+    const EmitUint2 xyz01 = emit_bits<EmitUint2>(__builtin_shufflevector(low, depth, 0, 4, 1, 5));
+    const EmitUint2 xyz23 = emit_bits<EmitUint2>(__builtin_shufflevector(low, depth, 2, 6, 3, 7));
+    const EmitUint4 q = emit_bits<EmitUint4>(tq3);
+    const EmitUint2 rgbaq01 = emit_bits<EmitUint2>(__builtin_shufflevector(rgba, q, 0, 4, 1, 5));
+    const EmitUint2 rgbaq23 = emit_bits<EmitUint2>(__builtin_shufflevector(rgba, q, 2, 6, 3, 7));
+    for (int k = 0; k < 4; ++k) {
+        v[k].st = emit_bits<EmitUint2>(t[k])[0];
+        v[k].ok = static_cast<uint32_t>(ok[k]) & 1u;
+    }
+    v[0].xyz = xyz01[0];
+    v[1].xyz = xyz01[1];
+    v[2].xyz = xyz23[0];
+    v[3].xyz = xyz23[1];
+    v[0].rgbaq = rgbaq01[0];
+    v[1].rgbaq = rgbaq01[1];
+    v[2].rgbaq = rgbaq23[0];
+    v[3].rgbaq = rgbaq23[1];
+}
+
+// The same steps for a single vertex, through the vector routines the passes use.
+inline void emit_transform_one(const Matrix4 &modelview, const Matrix4 &projection, Vector4 &p, Vector4 &t)
+{
+    vec_apply_matrix_inline(&p, &modelview, &p);
+    vec_apply_matrix_inline(&p, &projection, &p);
+    const float w = p.w;
+    vec_div_scalar_inline(&t, &t, w);
+    vec_div_scalar_xyz_inline(&p, &p, w);
+    p.w = emit_divisible(w, p.z);
+}
+
+// --- Writing to the VertexPacket ---
 
 // Where emission writes in the VertexPacket, kept in registers across a batch and stored back
 // into the packet record before anything else touches it.
@@ -251,10 +490,7 @@ struct EmitCursor {
     int64_t fast_limit; // below it a vertex's three entries leave the packet short of its capacity
 };
 
-EmitCursor emit_cursor_open()
-{
-    return EmitCursor{vertex_packet.write_index, 2 * (vertex_packet_capacity - 2)};
-}
+EmitCursor emit_cursor_open() { return EmitCursor{vertex_packet.write_index, 2 * (vertex_packet_capacity - 2)}; }
 
 void emit_cursor_close(const EmitCursor &c)
 {
@@ -264,8 +500,8 @@ void emit_cursor_close(const EmitCursor &c)
 }
 
 // The three writes through vertex_packet_write, for a vertex during which the packet fills: the
-// automatic send falls on exactly the entry it would for single appends.
-// Takes and returns the cursor's index, so that the cursor itself can stay in registers.
+// automatic send falls on exactly the entry it would for single appends. Takes and returns the
+// cursor's index, so that the cursor itself can stay in registers.
 [[gnu::noinline]] int64_t emit_put_splitting(int64_t index, uint64_t st, uint64_t rgbaq, uint64_t xyz,
                                              uint64_t xyz_reg)
 {
@@ -292,6 +528,8 @@ void emit_cursor_close(const EmitCursor &c)
     }
     c.index = emit_put_splitting(c.index, v.st, v.rgbaq, v.xyz, xyz_reg);
 }
+
+// --- Assembly ---
 
 // XYZ2 kicks the drawing of the primitive the vertex completes; XYZ3 queues it without one.
 inline uint64_t emit_xyz_reg(uint32_t bad) { return bad ? gs_reg_xyz3 : gs_reg_xyz2; }
@@ -370,16 +608,30 @@ template <EmitKind Kind>
     }
 }
 
+// Emits the batch; with transform, transforms it first, vertex group by vertex group.
 template <EmitKind Kind>
-void emit_run(const GLContext *ctx, const EmitFrame &f)
+void emit_run(GLContext *ctx, const EmitFrame &f, bool transform)
 {
     EmitHistory h = emit_history;
     EmitCursor out = emit_cursor_open();
     const uint32_t n = ctx->vertex_count;
-    EmitColorCache cache;
-    std::memcpy(cache.key, &ctx->vertex_colors[0], sizeof cache.key);
-    cache.rgba = emit_pack_color(f, ctx->vertex_colors[0]);
-    for (uint32_t i = 0; i < n; ++i)
+    EmitColorCache cache = emit_color_cache(f, ctx->vertex_colors[0]);
+    uint32_t i = 0;
+    if (transform) {
+        const Matrix4 modelview = ctx->modelview_stack[ctx->modelview_depth];
+        const Matrix4 projection = ctx->projection_stack[ctx->projection_depth];
+        const EmitMatrixLanes modelview_lanes = emit_matrix_lanes(modelview);
+        const EmitMatrixLanes projection_lanes = emit_matrix_lanes(projection);
+        for (; i + 4 <= n; i += 4) {
+            EmitVertex v[4];
+            emit_transform_pack4(f, modelview_lanes, projection_lanes, cache, ctx, i, v);
+            for (int k = 0; k < 4; ++k)
+                emit_assemble<Kind>(h, out, v[k]);
+        }
+        for (uint32_t k = i; k < n; ++k)
+            emit_transform_one(modelview, projection, ctx->vertex_positions[k], ctx->vertex_texcoords[k]);
+    }
+    for (; i < n; ++i)
         emit_assemble<Kind>(h, out, emit_pack(f, cache, ctx->vertex_positions[i], ctx->vertex_colors[i],
                                               ctx->vertex_texcoords[i]));
     emit_cursor_close(out);
@@ -398,15 +650,11 @@ void emit_close_loop()
     h.bad = h.first.ok ^ 1u;
 }
 
-const ModeInfo *emit_mode(const GLContext *ctx)
+// PRIM (unless the primitive continues), the vertices, a loop's closing segment if the primitive
+// ends here, then the submission.
+void emit_batch(bool transform, bool ends)
 {
-    const uint32_t mode = static_cast<uint32_t>(ctx->primitive_mode);
-    return mode < emit_mode_count ? &emit_modes[mode] : nullptr;
-}
-
-void emit_batch(bool ends)
-{
-    const GLContext *ctx = current_context;
+    GLContext *ctx = current_context;
     const ModeInfo *m = emit_mode(ctx);
     if (m == nullptr)
         return;
@@ -414,34 +662,27 @@ void emit_batch(bool ends)
         vertex_packet_write(static_cast<uint64_t>(m->prim_type), gs_reg_prim);
         emit_history_reset();
     }
-    const EmitFrame f = emit_frame(ctx);
-    switch (m->kind) {
-    case EmitKind::points: emit_run<EmitKind::points>(ctx, f); break;
-    case EmitKind::lines: emit_run<EmitKind::lines>(ctx, f); break;
-    case EmitKind::line_strip: emit_run<EmitKind::line_strip>(ctx, f); break;
-    case EmitKind::line_loop: emit_run<EmitKind::line_loop>(ctx, f); break;
-    case EmitKind::triangles: emit_run<EmitKind::triangles>(ctx, f); break;
-    case EmitKind::triangle_strip: emit_run<EmitKind::triangle_strip>(ctx, f); break;
-    case EmitKind::triangle_fan: emit_run<EmitKind::triangle_fan>(ctx, f); break;
-    case EmitKind::quads: emit_run<EmitKind::quads>(ctx, f); break;
-    case EmitKind::quad_strip: emit_run<EmitKind::quad_strip>(ctx, f); break;
+    if (ctx->vertex_count > 0) {
+        const EmitFrame f = emit_frame(ctx);
+        switch (m->kind) {
+        case EmitKind::points: emit_run<EmitKind::points>(ctx, f, transform); break;
+        case EmitKind::lines: emit_run<EmitKind::lines>(ctx, f, transform); break;
+        case EmitKind::line_strip: emit_run<EmitKind::line_strip>(ctx, f, transform); break;
+        case EmitKind::line_loop: emit_run<EmitKind::line_loop>(ctx, f, transform); break;
+        case EmitKind::triangles: emit_run<EmitKind::triangles>(ctx, f, transform); break;
+        case EmitKind::triangle_strip: emit_run<EmitKind::triangle_strip>(ctx, f, transform); break;
+        case EmitKind::triangle_fan: emit_run<EmitKind::triangle_fan>(ctx, f, transform); break;
+        case EmitKind::quads: emit_run<EmitKind::quads>(ctx, f, transform); break;
+        case EmitKind::quad_strip: emit_run<EmitKind::quad_strip>(ctx, f, transform); break;
+        }
     }
     if (ends && m->kind == EmitKind::line_loop)
         emit_close_loop();
     vertex_packet_submit();
 }
 
-// The transform passes, then emission.
-bool emit_transform(const GLContext *ctx)
-{
-    if (ctx->primitive_mode == -1 || ctx->vertex_count == 0 || emit_mode(ctx) == nullptr)
-        return false;
-    apply_modelview();
-    apply_projection();
-    divide_texcoords();
-    divide_positions();
-    return true;
-}
+// The batch can be emitted: a primitive mode and at least one vertex.
+bool emit_ready(const GLContext *ctx) { return emit_mode(ctx) != nullptr && ctx->vertex_count != 0; }
 
 } // namespace
 
@@ -472,56 +713,19 @@ void apply_projection()
         vec_apply_matrix_inline(&ctx->vertex_positions[i], &m, &ctx->vertex_positions[i]);
 }
 
-// Both divisions take their reciprocals four vertices at a time: one vector division gives the same
-// four values as four scalar ones, and the divider is the slowest unit the passes use.
-inline EmitFloat4 emit_reciprocal_w(const Vector4 *p)
-{
-    const EmitFloat4 one = {1.0f, 1.0f, 1.0f, 1.0f};
-    const EmitFloat4 w = {p[0].w, p[1].w, p[2].w, p[3].w};
-    return one / w;
-}
-
-inline void emit_store(Vector4 &out, EmitFloat4 v) { std::memcpy(&out, &v, sizeof out); }
-
 void divide_texcoords()
 {
     GLContext *ctx = current_context;
     const uint32_t n = ctx->vertex_count;
-    uint32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const EmitFloat4 r = emit_reciprocal_w(&ctx->vertex_positions[i]);
-        for (uint32_t k = 0; k < 4; ++k)
-            emit_store(ctx->vertex_texcoords[i + k], emit_load(ctx->vertex_texcoords[i + k]) * r[k]);
-    }
-    for (; i < n; ++i)
+    for (uint32_t i = 0; i < n; ++i)
         vec_div_scalar_inline(&ctx->vertex_texcoords[i], &ctx->vertex_texcoords[i], ctx->vertex_positions[i].w);
-}
-
-// 1.0 when the division gave a position emission can use: clip w > 0 and finite, z finite after it.
-inline float emit_divisible(float w, float z)
-{
-    uint32_t z_bits;
-    std::memcpy(&z_bits, &z, sizeof z_bits);
-    const bool finite_z = (z_bits & 0x7F800000u) != 0x7F800000u;
-    return w > 0.0f && w <= 3.40282347e38f && finite_z ? 1.0f : 0.0f; // false for a NaN w too
 }
 
 void divide_positions()
 {
     GLContext *ctx = current_context;
     const uint32_t n = ctx->vertex_count;
-    uint32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const EmitFloat4 r = emit_reciprocal_w(&ctx->vertex_positions[i]);
-        for (uint32_t k = 0; k < 4; ++k) {
-            Vector4 &p = ctx->vertex_positions[i + k];
-            const float w = p.w;
-            EmitFloat4 q = emit_load(p) * r[k];
-            q[3] = emit_divisible(w, q[2]);
-            emit_store(p, q);
-        }
-    }
-    for (; i < n; ++i) {
+    for (uint32_t i = 0; i < n; ++i) {
         Vector4 &p = ctx->vertex_positions[i];
         const float w = p.w;
         vec_div_scalar_xyz_inline(&p, &p, w);
@@ -529,21 +733,20 @@ void divide_positions()
     }
 }
 
-void emit_vertices() { emit_batch(false); }
+void emit_vertices() { emit_batch(false, false); }
 
 void flush_vertices()
 {
-    if (emit_transform(current_context))
-        emit_batch(false);
+    if (emit_ready(current_context))
+        emit_batch(true, false);
 }
 
 void flush_vertices_at_end()
 {
     const GLContext *ctx = current_context;
-    if (emit_transform(ctx)) {
-        emit_batch(true);
-    } else if (ctx->vertex_count == 0 && emit_mode(ctx) != nullptr &&
-               emit_mode(ctx)->kind == EmitKind::line_loop && emit_history.phase >= 2) {
+    if (emit_ready(ctx)) {
+        emit_batch(true, true);
+    } else if (emit_mode(ctx) != nullptr && emit_mode(ctx)->kind == EmitKind::line_loop && emit_history.phase >= 2) {
         // The loop's last vertex went out in an earlier batch; only the closing segment is left.
         emit_close_loop();
         vertex_packet_submit();

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -79,11 +80,68 @@ struct ColourStepper {
 };
 #endif
 
-// Texture coordinates stepped along a span, in 1/16 texels (S and T already scaled by 2^TW and
-// 2^TH for STQ).
+// 1 / q as IEEE division gives it, also for q = 0 (infinity, which the clamp then handles).
+inline double reciprocal(double q) {
+  if (q == 0.0) {
+    return std::signbit(q) ? -std::numeric_limits<double>::infinity()
+                           : std::numeric_limits<double>::infinity();
+  }
+  return 1.0 / q;
+}
+
+// Texture coordinates of pixel i of a span, in 1/16 texels, from S, T, Q at the span's first pixel
+// (S and T already scaled by 2^TW and 2^TH) and their steps: value = start + step × i, then S / Q.
+// The four-pixel SSE2 version below computes exactly the same numbers.
+inline void stq_coordinates(double s, double t, double q, double ds, double dt, double dq, int32_t i,
+                            int32_t offset, int32_t &u16, int32_t &v16) {
+  const double fi = static_cast<double>(i);
+  const double ps = ds * fi;
+  const double pt = dt * fi;
+  const double pq = dq * fi;
+  const double rq = reciprocal(q + pq);
+  const double us = (s + ps) * rq;
+  const double vt = (t + pt) * rq;
+  u16 = floor_to_int(us) - offset;
+  v16 = floor_to_int(vt) - offset;
+}
+
+#if defined(__SSE2__)
+inline __m128i floor_to_int_x2(__m128d a, __m128d b) {
+  const __m128d lo = _mm_set1_pd(-16777216.0);
+  const __m128d hi = _mm_set1_pd(16777216.0);
+  const __m128d bias = _mm_set1_pd(1073741824.0);
+  a = _mm_add_pd(_mm_min_pd(_mm_max_pd(a, lo), hi), bias);
+  b = _mm_add_pd(_mm_min_pd(_mm_max_pd(b, lo), hi), bias);
+  return _mm_sub_epi32(_mm_unpacklo_epi64(_mm_cvttpd_epi32(a), _mm_cvttpd_epi32(b)),
+                       _mm_set1_epi32(1073741824));
+}
+
+// Pixels i .. i + 3.
+inline void stq_coordinates_x4(double s, double t, double q, double ds, double dt, double dq,
+                               int32_t i, int32_t offset, int32_t *u16, int32_t *v16) {
+  const double fi = static_cast<double>(i);
+  const __m128d i01 = _mm_set_pd(fi + 1.0, fi);
+  const __m128d i23 = _mm_set_pd(fi + 3.0, fi + 2.0);
+  const __m128d vs = _mm_set1_pd(s), vt = _mm_set1_pd(t), vq = _mm_set1_pd(q);
+  const __m128d vds = _mm_set1_pd(ds), vdt = _mm_set1_pd(dt), vdq = _mm_set1_pd(dq);
+  const __m128d one = _mm_set1_pd(1.0);
+  const __m128d rq01 = _mm_div_pd(one, _mm_add_pd(vq, _mm_mul_pd(vdq, i01)));
+  const __m128d rq23 = _mm_div_pd(one, _mm_add_pd(vq, _mm_mul_pd(vdq, i23)));
+  const __m128d u01 = _mm_mul_pd(_mm_add_pd(vs, _mm_mul_pd(vds, i01)), rq01);
+  const __m128d u23 = _mm_mul_pd(_mm_add_pd(vs, _mm_mul_pd(vds, i23)), rq23);
+  const __m128d v01 = _mm_mul_pd(_mm_add_pd(vt, _mm_mul_pd(vdt, i01)), rq01);
+  const __m128d v23 = _mm_mul_pd(_mm_add_pd(vt, _mm_mul_pd(vdt, i23)), rq23);
+  const __m128i off = _mm_set1_epi32(offset);
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(u16), _mm_sub_epi32(floor_to_int_x2(u01, u23), off));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(v16), _mm_sub_epi32(floor_to_int_x2(v01, v23), off));
+}
+#endif
+
+// Texture coordinates along a span.
 struct TexStepper {
   double s, t, q, ds, dt, dq;
   int64_t u, v, du, dv;
+  int32_t i;  // pixel of the span
   TexStepper(const GsSpan &sp, const GsTextureSetup &tex)
       : s(sp.s * tex.s_scale),
         t(sp.t * tex.t_scale),
@@ -94,28 +152,36 @@ struct TexStepper {
         u(sp.u),
         v(sp.v),
         du(sp.du),
-        dv(sp.dv) {}
-  template <bool Stq>
-  void step() {
-    if constexpr (Stq) {
-      s += ds;
-      t += dt;
-      q += dq;
-    } else {
-      u += du;
-      v += dv;
-    }
-  }
-  // The sample point; for bilinear moved back by half a texel (offset 8).
+        dv(sp.dv),
+        i(0) {}
+  void step() { i++; }
+  double q_now() const { return q + dq * static_cast<double>(i); }
+  // The sample point of pixel i; for bilinear moved back by half a texel (offset 8).
   template <bool Stq>
   void coordinates(int32_t offset, int32_t &u16, int32_t &v16) const {
     if constexpr (Stq) {
-      const double rq = 1.0 / (q != 0.0 ? q : 1e-300);
-      u16 = floor_to_int(s * rq) - offset;
-      v16 = floor_to_int(t * rq) - offset;
+      stq_coordinates(s, t, q, ds, dt, dq, i, offset, u16, v16);
     } else {
-      u16 = static_cast<int32_t>(u >> 16) - offset;
-      v16 = static_cast<int32_t>(v >> 16) - offset;
+      u16 = static_cast<int32_t>((u + du * i) >> 16) - offset;
+      v16 = static_cast<int32_t>((v + dv * i) >> 16) - offset;
+    }
+  }
+  // Pixels i .. i + n - 1 (n <= 8) into u16[], v16[].
+  template <bool Stq>
+  void coordinates_block(int32_t offset, uint32_t n, int32_t *u16, int32_t *v16) const {
+#if defined(__SSE2__)
+    if constexpr (Stq) {
+      stq_coordinates_x4(s, t, q, ds, dt, dq, i, offset, u16, v16);
+      if (n > 4) {
+        stq_coordinates_x4(s, t, q, ds, dt, dq, i + 4, offset, u16 + 4, v16 + 4);
+      }
+      return;
+    }
+#endif
+    for (uint32_t k = 0; k < n; k++) {
+      TexStepper at = *this;
+      at.i = i + static_cast<int32_t>(k);
+      at.coordinates<Stq>(offset, u16[k], v16[k]);
     }
   }
 };
@@ -133,7 +199,7 @@ inline uint32_t texel_sample(const GsState &gs, const GsTextureSetup &t, const T
   int32_t v16;
   bool bilinear = Tex == tex_bilinear;
   if constexpr (Tex == tex_lod) {
-    bilinear = lod_bilinear(t, ts.q);
+    bilinear = lod_bilinear(t, ts.q_now());
   }
   if (bilinear) {
     ts.coordinates<Stq>(8, u16, v16);
@@ -206,6 +272,10 @@ void span_fast(GsState &gs, const GsDrawSetup &st, const GsSpan &sp) {
     int32_t tu[chunk];
     int32_t tv[chunk];
     uint32_t cf[chunk];
+    if constexpr (Tex != tex_none) {
+      ts.coordinates_block<Stq>(Tex == tex_bilinear ? 8 : 0, n, tu, tv);
+      ts.i += static_cast<int32_t>(n);
+    }
     for (uint32_t i = 0; i < n; i++) {
       const uint32_t px = x + i;
       bool ok = true;
@@ -218,10 +288,6 @@ void span_fast(GsState &gs, const GsDrawSetup &st, const GsSpan &sp) {
         ok = !zread || zc + zbias > int64_t{mem_read32(mem, zunit[i])};
       }
       pass |= (ok ? 1u : 0u) << i;
-      if constexpr (Tex != tex_none) {
-        ts.coordinates<Stq>(Tex == tex_bilinear ? 8 : 0, tu[i], tv[i]);
-        ts.step<Stq>();
-      }
       if constexpr (Gouraud) {
         cf[i] = colour_step.value();
         colour_step.step();
@@ -452,7 +518,7 @@ void span_general(GsState &gs, const GsDrawSetup &st, const GsSpan &sp) {
       colour_step.step();
     }
     if constexpr (Tex != tex_none) {
-      ts.step<Stq>();
+      ts.step();
     }
     zf += sp.dz;
     ff += sp.df;

@@ -15,10 +15,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KILN_FUZZ_BUILD:-$root/build-fuzz}
 jobs=${KILN_FUZZ_JOBS:-4}
 
+mkdir -p "$build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKILN_BUILD_FUZZ=ON \
-  -DKILN_BUILD_TESTS=OFF -DKILN_BUILD_BENCH=OFF -DKILN_BUILD_REFERENCE=OFF >"$build.configure.log" 2>&1 || {
-  cat "$build.configure.log" >&2
+  -DKILN_BUILD_TESTS=OFF -DKILN_BUILD_BENCH=OFF -DKILN_BUILD_REFERENCE=OFF >"$build/configure.log" 2>&1 || {
+  cat "$build/configure.log" >&2
   exit 1
 }
 if [ ! -f "$build/fuzz/Makefile" ] && [ ! -d "$build/fuzz/CMakeFiles" ]; then

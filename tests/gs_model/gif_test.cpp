@@ -106,7 +106,7 @@ TEST(GsGif, ArbitraryInputNeverCrashesOrHangs) {
       data[1] &= 0x80;
       data[0] &= 0x0F;
     }
-    const size_t qwords = rng() % 65;
+    const size_t qwords = static_cast<size_t>(rng() % 65);
     gs_gif_transfer(*gs, data.data(), qwords);
     if (round % 97 == 0) {
       gs_priv_write(*gs, static_cast<uint32_t>(0x12000000 + (rng() % 0x1100)), rng());

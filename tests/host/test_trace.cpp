@@ -80,7 +80,7 @@ TEST(TraceRoundTrip, EveryKindReadsBackAsWrittenFromFileAndMemory)
     alignas(16) const uint64_t packet[6] = {0x1000000000008002ull, 0xE, 0x70000, 0x47, 0x80000, 0x4C};
     std::vector<uint64_t> many_args(255);
     for (size_t i = 0; i < many_args.size(); ++i)
-        many_args[i] = 0x0123456789ABCDEFull ^ (i << 56) ^ i;
+        many_args[i] = 0x0123456789ABCDEFull ^ (static_cast<uint64_t>(i) << 56) ^ i;
     const uint64_t crt[3] = {0, 3, 1};
     const uint64_t imr = 0xFF00;
 
