@@ -43,7 +43,9 @@ struct EmitHistory {
     int32_t phase;       // lists: place in the current group; strips, fans, loops: vertices sent, up to 2
     uint32_t bad;        // bit k: the vertex k places back in the queue is undrawable (bit 0 the latest)
     uint32_t centre_bad; // fans and polygons: the centre is undrawable
+    uint32_t centre_rgba; // polygons: the first vertex's colour, which a flat polygon takes
     int32_t held_count;  // quads: vertices of the quad in progress; quad strips: 0 or 1
+    bool flat;           // the GS shades flat (PRMODE IIP 0): each primitive takes its last vertex's colour
     EmitVertex first;    // line loops: the first vertex, resent to close the loop
     EmitVertex held[3];  // vertices held back until their quad is complete
 };
@@ -58,9 +60,10 @@ enum class EmitKind {
     line_loop,      // GS line strip, closed at glEnd
     triangles,      // GS triangles
     triangle_strip, // GS triangle strip
-    triangle_fan,   // GS triangle fan; also polygons
+    triangle_fan,   // GS triangle fan
     quads,          // GS triangles, two per quad
     quad_strip,     // GS triangle strip (its order already is one), each quad sent once complete
+    polygon,        // GS triangle fan
 };
 
 struct ModeInfo {
@@ -79,7 +82,7 @@ constexpr ModeInfo emit_modes[] = {
     {gs_prim_triangle_fan, EmitKind::triangle_fan},
     {gs_prim_triangle, EmitKind::quads},
     {gs_prim_triangle_strip, EmitKind::quad_strip},
-    {gs_prim_triangle_fan, EmitKind::triangle_fan},
+    {gs_prim_triangle_fan, EmitKind::polygon},
 };
 constexpr uint32_t emit_mode_count = sizeof emit_modes / sizeof emit_modes[0];
 
@@ -96,6 +99,11 @@ typedef float EmitFloat4 __attribute__((vector_size(16)));
 typedef int32_t EmitInt4 __attribute__((vector_size(16)));
 typedef uint32_t EmitUint4 __attribute__((vector_size(16)));
 typedef uint64_t EmitUint2 __attribute__((vector_size(16)));
+
+// One value in every lane.
+inline EmitFloat4 emit_splat(float v) { return EmitFloat4{v, v, v, v}; }
+inline EmitInt4 emit_splat(int32_t v) { return EmitInt4{v, v, v, v}; }
+inline EmitUint4 emit_splat(uint32_t v) { return EmitUint4{v, v, v, v}; }
 
 inline EmitFloat4 emit_load(const Vector4 &v)
 {
@@ -138,7 +146,7 @@ inline EmitFloat4 emit_min(EmitFloat4 a, EmitFloat4 b)
 // |a| lane by lane: the sign bits cleared.
 inline EmitFloat4 emit_abs(EmitFloat4 a)
 {
-    const EmitUint4 magnitude = {0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu};
+    const EmitUint4 magnitude = emit_splat(0x7FFFFFFFu);
     return emit_bits<EmitFloat4>(emit_bits<EmitUint4>(a) & magnitude);
 }
 
@@ -186,6 +194,10 @@ struct EmitFrame {
     EmitFloat4 half_width4, half_height4, viewport_x4, viewport_y4;
     EmitInt4 offset_x4, offset_y4;
     EmitUint4 depth_max4;
+    // Depth formats whose conversion works four vertices at a time: D = 2^32 - 1, or D <= 2^24
+    // (where float(D) = D). Any other D packs vertex by vertex.
+    bool depth_full;
+    bool depth_narrow;
 };
 
 EmitFrame emit_frame(const GLContext *ctx)
@@ -203,15 +215,17 @@ EmitFrame emit_frame(const GLContext *ctx)
     const bool modulate = ctx->texture_2d_enabled == 1 && ctx->texture_env_mode == GL_MODULATE;
     const float rgb = modulate ? 128.0f : 255.0f;
     f.color_scale = EmitFloat4{rgb, rgb, rgb, 128.0f};
-    f.depth_limit = EmitFloat4{zs, zs, zs, zs};
+    f.depth_limit = emit_splat(zs);
     f.depth_max = static_cast<int64_t>(ctx->depth_max & 0xFFFFFFFFu);
-    f.half_width4 = f.scale[0] + EmitFloat4{};
-    f.half_height4 = f.scale[1] + EmitFloat4{};
-    f.viewport_x4 = f.origin[0] + EmitFloat4{};
-    f.viewport_y4 = f.origin[1] + EmitFloat4{};
-    f.offset_x4 = f.offset[0] + EmitInt4{};
-    f.offset_y4 = f.offset[1] + EmitInt4{};
-    f.depth_max4 = static_cast<uint32_t>(f.depth_max) + EmitUint4{};
+    f.half_width4 = emit_splat(f.scale[0]);
+    f.half_height4 = emit_splat(f.scale[1]);
+    f.viewport_x4 = emit_splat(f.origin[0]);
+    f.viewport_y4 = emit_splat(f.origin[1]);
+    f.offset_x4 = emit_splat(f.offset[0]);
+    f.offset_y4 = emit_splat(f.offset[1]);
+    f.depth_max4 = emit_splat(static_cast<uint32_t>(f.depth_max));
+    f.depth_full = ctx->depth_max == 0xFFFFFFFFu;
+    f.depth_narrow = ctx->depth_max <= 0x1000000u;
     return f;
 }
 
@@ -227,9 +241,9 @@ inline float emit_divisible(float w, float z)
 // R, G, B, A = int(c * scale + 0.5) after clamping c to [0, 1] (NaN to 0), packed into 32 bits.
 inline EmitInt4 emit_color_bytes(const EmitFrame &f, EmitFloat4 c)
 {
-    const EmitFloat4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
-    const EmitFloat4 one = {1.0f, 1.0f, 1.0f, 1.0f};
-    const EmitFloat4 half = {0.5f, 0.5f, 0.5f, 0.5f};
+    const EmitFloat4 zero = emit_splat(0.0f);
+    const EmitFloat4 one = emit_splat(1.0f);
+    const EmitFloat4 half = emit_splat(0.5f);
     return __builtin_convertvector(emit_min(emit_max(c, zero), one) * f.color_scale + half, EmitInt4);
 }
 
@@ -271,8 +285,8 @@ inline uint32_t emit_saturate(int32_t value, int32_t converted, float window)
 // depth beyond the far plane to the farthest value instead of wrapping.
 inline uint32_t emit_depth(const EmitFrame &f, float zt)
 {
-    const EmitFloat4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
-    const EmitFloat4 lanes = {zt, zt, zt, zt};
+    const EmitFloat4 zero = emit_splat(0.0f);
+    const EmitFloat4 lanes = emit_splat(zt);
     // (Clamped in lanes: scalar code could become a branch on the sign of the depth.)
     const float clamped = emit_min(emit_max(lanes, zero), f.depth_limit)[0]; // NaN to 0
     int64_t zi = static_cast<int64_t>(clamped);
@@ -285,9 +299,9 @@ inline uint32_t emit_depth(const EmitFrame &f, float zt)
 inline EmitVertex emit_pack(const EmitFrame &f, EmitColorCache &cache, const Vector4 &p, const Vector4 &c,
                             const Vector4 &t)
 {
-    const EmitFloat4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
-    const EmitFloat4 half = {0.5f, 0.5f, 0.5f, 0.5f};
-    const EmitFloat4 limit = {emit_float_limit, emit_float_limit, emit_float_limit, emit_float_limit};
+    const EmitFloat4 zero = emit_splat(0.0f);
+    const EmitFloat4 half = emit_splat(0.5f);
+    const EmitFloat4 limit = emit_splat(emit_float_limit);
 
     // z + 0 and + 0 leave the depth lane's value as z * D + 0.5.
     const EmitFloat4 window = ((emit_load(p) + f.add_one) * f.scale + f.origin) + half;
@@ -322,7 +336,7 @@ EmitMatrixLanes emit_matrix_lanes(const Matrix4 &a)
 {
     EmitMatrixLanes l;
     for (int k = 0; k < 16; ++k)
-        l.m[k] = EmitFloat4{a.m[k], a.m[k], a.m[k], a.m[k]};
+        l.m[k] = emit_splat(a.m[k]);
     return l;
 }
 
@@ -350,7 +364,7 @@ inline EmitUint4 emit_colors4(const EmitFrame &f, EmitColorCache &cache, const V
     const EmitUint2 differ =
         emit_bits<EmitUint2>((c0 ^ cache.key) | (c1 ^ cache.key) | (c2 ^ cache.key) | (c3 ^ cache.key));
     if ((differ[0] | differ[1]) == 0)
-        return EmitUint4{cache.rgba, cache.rgba, cache.rgba, cache.rgba};
+        return emit_splat(cache.rgba);
     EmitFloat4 r = emit_bits<EmitFloat4>(emit_color_bytes(f, emit_bits<EmitFloat4>(c0)));
     EmitFloat4 g = emit_bits<EmitFloat4>(emit_color_bytes(f, emit_bits<EmitFloat4>(c1)));
     EmitFloat4 b = emit_bits<EmitFloat4>(emit_color_bytes(f, emit_bits<EmitFloat4>(c2)));
@@ -363,11 +377,20 @@ inline EmitUint4 emit_colors4(const EmitFrame &f, EmitColorCache &cache, const V
     return rgba;
 }
 
+// Four packed vertices: vertex k's ST in the low half of st[k], its RGBAQ and XYZ in half k % 2
+// of rgbaq[k / 2] and xyz[k / 2].
+struct EmitGroup {
+    EmitUint2 st[4];
+    EmitUint2 rgbaq[2];
+    EmitUint2 xyz[2];
+    uint32_t ok; // bit k: vertex k is drawable
+};
+
 // Transforms vertices i..i+3 in place (modelview, projection, texture coordinate and position
-// divisions) and packs them into v.
-[[gnu::always_inline]] inline void emit_transform_pack4(const EmitFrame &f, const EmitMatrixLanes &modelview,
-                                 const EmitMatrixLanes &projection, EmitColorCache &cache, GLContext *ctx,
-                                 uint32_t i, EmitVertex *v)
+// divisions, exactly as the passes do) and packs them.
+[[gnu::always_inline]] inline EmitGroup emit_transform_pack4(const EmitFrame &f, const EmitMatrixLanes &modelview,
+                                                             const EmitMatrixLanes &projection, EmitColorCache &cache,
+                                                             GLContext *ctx, uint32_t i)
 {
     Vector4 *pos = &ctx->vertex_positions[i];
     Vector4 *tex = &ctx->vertex_texcoords[i];
@@ -382,7 +405,7 @@ inline EmitUint4 emit_colors4(const EmitFrame &f, EmitColorCache &cache, const V
 
     // One reciprocal of the clip w per vertex, as vec_div_scalar computes it, shared by the two
     // divisions, which compute it alike.
-    const EmitFloat4 one = {1.0f, 1.0f, 1.0f, 1.0f};
+    const EmitFloat4 one = emit_splat(1.0f);
     const EmitFloat4 r = one / w;
     EmitFloat4 t[4];
     for (int k = 0; k < 4; ++k) {
@@ -392,9 +415,9 @@ inline EmitUint4 emit_colors4(const EmitFrame &f, EmitColorCache &cache, const V
     x = x * r;
     y = y * r;
     z = z * r;
-    const EmitUint4 exponent = {0x7F800000u, 0x7F800000u, 0x7F800000u, 0x7F800000u};
-    const EmitFloat4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
-    const EmitFloat4 float_max = {emit_float_max, emit_float_max, emit_float_max, emit_float_max};
+    const EmitUint4 exponent = emit_splat(0x7F800000u);
+    const EmitFloat4 zero = emit_splat(0.0f);
+    const EmitFloat4 float_max = emit_splat(emit_float_max);
     const EmitInt4 divisible =
         (w > zero) & (w <= float_max) & ((emit_bits<EmitUint4>(z) & exponent) != exponent);
     {
@@ -408,8 +431,8 @@ inline EmitUint4 emit_colors4(const EmitFrame &f, EmitColorCache &cache, const V
     }
 
     // Window coordinates, as emit_pack computes them lane by lane.
-    const EmitFloat4 half = {0.5f, 0.5f, 0.5f, 0.5f};
-    const EmitFloat4 limit = {emit_float_limit, emit_float_limit, emit_float_limit, emit_float_limit};
+    const EmitFloat4 half = emit_splat(0.5f);
+    const EmitFloat4 limit = emit_splat(emit_float_limit);
     const EmitFloat4 wx = ((x + one) * f.half_width4 + f.viewport_x4) + half;
     const EmitFloat4 wy = ((y + one) * f.half_height4 + f.viewport_y4) + half;
     const EmitFloat4 wz = z * f.depth_limit + half; // (z + 0) * D + 0 + 0.5 in emit_pack: the same value
@@ -417,57 +440,64 @@ inline EmitUint4 emit_colors4(const EmitFrame &f, EmitColorCache &cache, const V
     const EmitInt4 cy = emit_abs(wy) < limit;
     const EmitInt4 xi = (__builtin_convertvector(cx ? wx : zero, EmitInt4) + f.offset_x4) | ~cx;
     const EmitInt4 yi = (__builtin_convertvector(cy ? -wy : zero, EmitInt4) + f.offset_y4) | ~cy;
-    const EmitInt4 range = {~emit_coord_max, ~emit_coord_max, ~emit_coord_max, ~emit_coord_max};
+    const EmitInt4 range = emit_splat(~emit_coord_max);
     const EmitInt4 ok = (((xi | yi) & range) == 0) & divisible;
     EmitUint4 xu = emit_bits<EmitUint4>(xi);
     EmitUint4 yu = emit_bits<EmitUint4>(yi);
     const EmitUint2 ok_halves = emit_bits<EmitUint2>(ok);
+    uint32_t ok_bits = 0xFu;
     if ((ok_halves[0] & ok_halves[1]) != ~uint64_t{0}) [[unlikely]] {
+        ok_bits = 0;
         for (int k = 0; k < 4; ++k) {
             if (ok[k] == 0) {
                 xu[k] = emit_saturate(xi[k], cx[k], wx[k]);
                 yu[k] = emit_saturate(yi[k], cy[k], -wy[k]);
+            } else {
+                ok_bits |= 1u << k;
             }
         }
     }
     const EmitUint4 low = xu << 4 | yu << 20;
 
-    // Depth: zi = clamp(wz, 0, float(D)) as an unsigned integer, at most D; Z = D - zi. The float
-    // is split at 2^31 so that each part converts as a signed integer; only float(D) = 2^32, for
-    // 32-bit depth, exceeds D, and it gives Z = 0.
+    // Depth: zi = clamp(wz, 0, float(D)) as an integer, Z = D - zi.
     const EmitFloat4 zc = emit_min(emit_max(wz, zero), f.depth_limit); // NaN to 0
-    const EmitFloat4 two31 = {2147483648.0f, 2147483648.0f, 2147483648.0f, 2147483648.0f};
-    const EmitFloat4 two32 = {4294967296.0f, 4294967296.0f, 4294967296.0f, 4294967296.0f};
-    const EmitFloat4 below_two31 = {2147483520.0f, 2147483520.0f, 2147483520.0f, 2147483520.0f};
-    const EmitInt4 high = zc >= two31;
-    const EmitFloat4 part = emit_min(high ? zc - two31 : zc, below_two31); // exact: zc - 2^31 when zc >= 2^31
-    const EmitUint4 zi = emit_bits<EmitUint4>(__builtin_convertvector(part, EmitInt4)) +
-                         (emit_bits<EmitUint4>(high) & EmitUint4{0x80000000u, 0x80000000u, 0x80000000u, 0x80000000u});
-    const EmitUint4 dv = f.depth_max4;
-    const EmitUint4 zd = dv - (zi > dv ? dv : zi);
-    const EmitUint4 depth = emit_bits<EmitUint4>(~(zc >= two32)) & zd;
+    EmitUint4 depth;
+    if (f.depth_narrow) {
+        // float(D) = D, so zi <= D and fits a signed integer.
+        depth = f.depth_max4 - emit_bits<EmitUint4>(__builtin_convertvector(zc, EmitInt4));
+    } else {
+        // D = 2^32 - 1, float(D) = 2^32. The float is split at 2^31 so that each part converts
+        // as a signed integer (zc - 2^31 is exact there); Z = D - zi = ~zi, and zc = 2^32, the
+        // one value above D, gives the farthest Z = 0.
+        const EmitFloat4 two31 = emit_splat(2147483648.0f);
+        const EmitFloat4 two32 = emit_splat(4294967296.0f);
+        const EmitFloat4 below_two31 = emit_splat(2147483520.0f);
+        const EmitInt4 high = zc >= two31;
+        const EmitFloat4 part = emit_min(high ? zc - two31 : zc, below_two31);
+        const EmitUint4 zi = emit_bits<EmitUint4>(__builtin_convertvector(part, EmitInt4)) ^
+                             (emit_bits<EmitUint4>(high) & emit_splat(0x80000000u));
+        depth = ~(zi | emit_bits<EmitUint4>(zc >= two32));
+    }
 
     const EmitUint4 rgba = emit_colors4(f, cache, &ctx->vertex_colors[i]);
     EmitFloat4 tq0 = t[0], tq1 = t[1], tq2 = t[2], tq3 = t[3];
     emit_transpose(tq0, tq1, tq2, tq3); // tq3: the four divided q
 
-    const EmitUint2 xyz01 = emit_bits<EmitUint2>(__builtin_shufflevector(low, depth, 0, 4, 1, 5));
-    const EmitUint2 xyz23 = emit_bits<EmitUint2>(__builtin_shufflevector(low, depth, 2, 6, 3, 7));
+    EmitGroup g;
+    g.xyz[0] = emit_bits<EmitUint2>(__builtin_shufflevector(low, depth, 0, 4, 1, 5));
+    g.xyz[1] = emit_bits<EmitUint2>(__builtin_shufflevector(low, depth, 2, 6, 3, 7));
     const EmitUint4 q = emit_bits<EmitUint4>(tq3);
-    const EmitUint2 rgbaq01 = emit_bits<EmitUint2>(__builtin_shufflevector(rgba, q, 0, 4, 1, 5));
-    const EmitUint2 rgbaq23 = emit_bits<EmitUint2>(__builtin_shufflevector(rgba, q, 2, 6, 3, 7));
-    for (int k = 0; k < 4; ++k) {
-        v[k].st = emit_bits<EmitUint2>(t[k])[0];
-        v[k].ok = static_cast<uint32_t>(ok[k]) & 1u;
-    }
-    v[0].xyz = xyz01[0];
-    v[1].xyz = xyz01[1];
-    v[2].xyz = xyz23[0];
-    v[3].xyz = xyz23[1];
-    v[0].rgbaq = rgbaq01[0];
-    v[1].rgbaq = rgbaq01[1];
-    v[2].rgbaq = rgbaq23[0];
-    v[3].rgbaq = rgbaq23[1];
+    g.rgbaq[0] = emit_bits<EmitUint2>(__builtin_shufflevector(rgba, q, 0, 4, 1, 5));
+    g.rgbaq[1] = emit_bits<EmitUint2>(__builtin_shufflevector(rgba, q, 2, 6, 3, 7));
+    for (int k = 0; k < 4; ++k)
+        g.st[k] = emit_bits<EmitUint2>(t[k]);
+    g.ok = ok_bits;
+    return g;
+}
+
+inline EmitVertex emit_group_vertex(const EmitGroup &g, int k)
+{
+    return EmitVertex{g.st[k][0], g.rgbaq[k / 2][k % 2], g.xyz[k / 2][k % 2], (g.ok >> k) & 1u};
 }
 
 // The same steps for a single vertex, through the vector routines the passes use.
@@ -534,6 +564,14 @@ void emit_cursor_close(const EmitCursor &c)
 // XYZ2 kicks the drawing of the primitive the vertex completes; XYZ3 queues it without one.
 inline uint64_t emit_xyz_reg(uint32_t bad) { return bad ? gs_reg_xyz3 : gs_reg_xyz2; }
 
+// v with the colour rgba and its own Q.
+inline EmitVertex emit_with_color(const EmitVertex &v, uint32_t rgba)
+{
+    EmitVertex r = v;
+    r.rgbaq = (v.rgbaq & 0xFFFFFFFF00000000u) | rgba;
+    return r;
+}
+
 // Feeds one vertex of a primitive of the given kind to the GS, keeping h in step with its queue.
 template <EmitKind Kind>
 [[gnu::always_inline]] inline void emit_assemble(EmitHistory &h, EmitCursor &out, const EmitVertex &v)
@@ -557,13 +595,24 @@ template <EmitKind Kind>
         emit_put(out, v, h.phase == 0 ? gs_reg_xyz2 : emit_xyz_reg(segment_bad));
         h.bad = bad;
         h.phase = h.phase < 2 ? h.phase + 1 : 2;
-    } else if constexpr (Kind == EmitKind::triangle_strip || Kind == EmitKind::triangle_fan) {
-        if constexpr (Kind == EmitKind::triangle_fan) {
-            if (h.phase == 0)
+    } else if constexpr (Kind == EmitKind::triangle_strip || Kind == EmitKind::triangle_fan ||
+                         Kind == EmitKind::polygon) {
+        constexpr bool fan = Kind != EmitKind::triangle_strip;
+        if constexpr (fan) {
+            if (h.phase == 0) {
                 h.centre_bad = bad;
+                h.centre_rgba = static_cast<uint32_t>(v.rgbaq);
+            }
         }
-        const uint32_t shared_bad = Kind == EmitKind::triangle_fan ? (h.bad & 1u) | h.centre_bad : h.bad & 3u;
-        emit_put(out, v, h.phase < 2 ? gs_reg_xyz2 : emit_xyz_reg(shared_bad | bad));
+        const uint32_t shared_bad = fan ? (h.bad & 1u) | h.centre_bad : h.bad & 3u;
+        const uint64_t reg = h.phase < 2 ? gs_reg_xyz2 : emit_xyz_reg(shared_bad | bad);
+        if (Kind == EmitKind::polygon && h.flat) {
+            // A flat polygon has the colour of its first vertex: every triangle of the fan ends
+            // on a vertex that carries it (each keeps its own Q).
+            emit_put(out, emit_with_color(v, h.centre_rgba), reg);
+        } else {
+            emit_put(out, v, reg);
+        }
         h.bad = (h.bad << 1 | bad) & 3u;
         h.phase = h.phase < 2 ? h.phase + 1 : 2;
     } else if constexpr (Kind == EmitKind::quads) {
@@ -601,10 +650,58 @@ template <EmitKind Kind>
         }
         const EmitVertex &c = h.held[0];
         const uint64_t reg = emit_xyz_reg(h.bad | (c.ok ^ 1u) | bad);
-        emit_put(out, c, reg);
+        // A flat quad has the colour of its last vertex: so must the strip's triangle that ends
+        // on c (c is no triangle's last vertex after that).
+        emit_put(out, h.flat ? emit_with_color(c, static_cast<uint32_t>(v.rgbaq)) : c, reg);
         emit_put(out, v, reg);
         h.bad = (c.ok ^ 1u) << 1 | bad;
         h.held_count = 0;
+    }
+}
+
+// Four drawable vertices that complete no primitive with an undrawable one: all go through XYZ2,
+// written straight from their lanes. False, with nothing written, where the kind, the history or
+// the room left in the packet needs them one by one.
+template <EmitKind Kind>
+[[gnu::always_inline]] inline bool emit_assemble4_fast(EmitHistory &h, EmitCursor &out, const EmitGroup &g)
+{
+    if (g.ok != 0xFu || out.index + 18 >= out.fast_limit)
+        return false;
+    if constexpr (Kind == EmitKind::quads || Kind == EmitKind::quad_strip) {
+        return false;
+    } else {
+        if (Kind == EmitKind::polygon && h.flat)
+            return false;
+        if constexpr (Kind == EmitKind::lines || Kind == EmitKind::triangles) {
+            if (h.phase != 0 && h.bad != 0)
+                return false;
+            h.phase = (h.phase + 4) % (Kind == EmitKind::lines ? 2 : 3);
+        } else if constexpr (Kind != EmitKind::points) {
+            constexpr bool fan = Kind == EmitKind::triangle_fan || Kind == EmitKind::polygon;
+            const uint32_t pending = Kind == EmitKind::triangle_strip ? h.bad & 3u : h.bad & 1u;
+            if (h.phase != 0 && (pending != 0 || (fan && h.centre_bad != 0)))
+                return false;
+            if (h.phase == 0) {
+                const EmitVertex first = emit_group_vertex(g, 0);
+                if constexpr (Kind == EmitKind::line_loop)
+                    h.first = first;
+                h.centre_bad = 0;
+                h.centre_rgba = static_cast<uint32_t>(first.rgbaq);
+            }
+            h.phase = 2;
+        }
+        h.bad = 0;
+        uint64_t *w = vertex_packet.buffer + out.index;
+        for (int k = 0; k < 4; ++k) {
+            w[6 * k + 0] = g.st[k][0];
+            w[6 * k + 1] = gs_reg_st;
+            w[6 * k + 2] = g.rgbaq[k / 2][k % 2];
+            w[6 * k + 3] = gs_reg_rgbaq;
+            w[6 * k + 4] = g.xyz[k / 2][k % 2];
+            w[6 * k + 5] = gs_reg_xyz2;
+        }
+        out.index += 24;
+        return true;
     }
 }
 
@@ -613,6 +710,7 @@ template <EmitKind Kind>
 void emit_run(GLContext *ctx, const EmitFrame &f, bool transform)
 {
     EmitHistory h = emit_history;
+    h.flat = ctx->gs_prmode_iip == 0;
     EmitCursor out = emit_cursor_open();
     const uint32_t n = ctx->vertex_count;
     EmitColorCache cache = emit_color_cache(f, ctx->vertex_colors[0]);
@@ -620,13 +718,16 @@ void emit_run(GLContext *ctx, const EmitFrame &f, bool transform)
     if (transform) {
         const Matrix4 modelview = ctx->modelview_stack[ctx->modelview_depth];
         const Matrix4 projection = ctx->projection_stack[ctx->projection_depth];
-        const EmitMatrixLanes modelview_lanes = emit_matrix_lanes(modelview);
-        const EmitMatrixLanes projection_lanes = emit_matrix_lanes(projection);
-        for (; i + 4 <= n; i += 4) {
-            EmitVertex v[4];
-            emit_transform_pack4(f, modelview_lanes, projection_lanes, cache, ctx, i, v);
-            for (int k = 0; k < 4; ++k)
-                emit_assemble<Kind>(h, out, v[k]);
+        if (f.depth_full || f.depth_narrow) {
+            const EmitMatrixLanes modelview_lanes = emit_matrix_lanes(modelview);
+            const EmitMatrixLanes projection_lanes = emit_matrix_lanes(projection);
+            for (; i + 4 <= n; i += 4) {
+                const EmitGroup g = emit_transform_pack4(f, modelview_lanes, projection_lanes, cache, ctx, i);
+                if (!emit_assemble4_fast<Kind>(h, out, g)) {
+                    for (int k = 0; k < 4; ++k)
+                        emit_assemble<Kind>(h, out, emit_group_vertex(g, k));
+                }
+            }
         }
         for (uint32_t k = i; k < n; ++k)
             emit_transform_one(modelview, projection, ctx->vertex_positions[k], ctx->vertex_texcoords[k]);
@@ -674,6 +775,7 @@ void emit_batch(bool transform, bool ends)
         case EmitKind::triangle_fan: emit_run<EmitKind::triangle_fan>(ctx, f, transform); break;
         case EmitKind::quads: emit_run<EmitKind::quads>(ctx, f, transform); break;
         case EmitKind::quad_strip: emit_run<EmitKind::quad_strip>(ctx, f, transform); break;
+        case EmitKind::polygon: emit_run<EmitKind::polygon>(ctx, f, transform); break;
         }
     }
     if (ends && m->kind == EmitKind::line_loop)
@@ -685,12 +787,6 @@ void emit_batch(bool transform, bool ends)
 bool emit_ready(const GLContext *ctx) { return emit_mode(ctx) != nullptr && ctx->vertex_count != 0; }
 
 } // namespace
-
-int32_t emit_gs_prim_type(int32_t mode)
-{
-    const uint32_t m = static_cast<uint32_t>(mode);
-    return m < emit_mode_count ? emit_modes[m].prim_type : -1;
-}
 
 void emit_history_reset() { emit_history = EmitHistory{}; }
 

@@ -1,28 +1,34 @@
 // Vertex transform and primitive emission: turns the collected batch into PRIM, ST, RGBAQ and
 // XYZ2/XYZ3 writes in the VertexPacket.
 //
-// A batch is transformed in four passes over the whole batch (modelview, projection, texture
-// coordinate division, position division), then emitted vertex by vertex. The matrices, viewport
-// and depth range in force at the flush apply to every vertex of the batch.
+// The matrices, viewport and depth range in force at the flush apply to every vertex of the
+// batch. Each vertex goes through the modelview and projection matrices, the division of its
+// texture coordinates and of its position by the clip w, and the mapping to GS window
+// coordinates, always in that order and in single precision.
 //
-// A vertex the GS cannot draw (clip w <= 0 or not finite, a non-finite position, or a window
-// position outside the GS's 0..4095 primitive coordinates) is still sent, with its coordinates
-// saturated into their fields, so that strips and fans stay in step; every primitive it belongs to
-// is completed through XYZ3, which queues the vertex without a drawing kick.
+// OpenGL modes the GS has no primitive for are sent as ones it has: quads as two triangles each,
+// quad strips as triangle strips, polygons as triangle fans; a line loop is a line strip closed at
+// glEnd. A vertex the GS cannot draw (clip w <= 0 or not finite, a non-finite position, or a
+// window position outside the GS's 0..4095 primitive coordinates) is still sent, with its
+// coordinates saturated into their fields, so that strips and fans stay in step; every primitive
+// it belongs to is completed through XYZ3, which queues the vertex without a drawing kick. Depth
+// beyond the far plane gets the farthest value; colours are clamped to [0, 1].
+//
+// A primitive split over several batches stays connected: the library keeps, in one fixed
+// global record (emit.cpp), what the GS's vertex queue holds of the primitive in progress.
 #pragma once
 
-#include <cstdint>
 
-#include "kiln/gl.h"
-
-// Transforms and emits the collected batch as one GS primitive batch; nothing when primitive_mode
-// is not a primitive mode or vertex_count is 0. Leaves vertex_count alone (glFlush zeroes it).
+// Transforms and emits the collected batch as one GS primitive batch, then submits the
+// VertexPacket; nothing when primitive_mode is not a primitive mode or vertex_count is 0.
+// Leaves vertex_count alone (glFlush zeroes it). Runs the four steps below and emit_vertices on
+// groups of four vertices at a time, with exactly their results.
 void flush_vertices();
 // The flush glEnd makes: as flush_vertices, then a line loop's closing segment (back to its first
-// vertex) and the end of any quad left incomplete.
+// vertex, also when the batch is empty), and an incomplete quad is dropped.
 void flush_vertices_at_end();
 
-// The four transform passes, over all vertex_count vertices, in the order flush_vertices runs them.
+// The four transform steps, each one pass over all vertex_count vertices, in this order:
 void apply_modelview();
 void apply_projection();
 // Texture coordinates times 1 / clip w (all four), so the GS gets s/w, t/w, q/w.
@@ -31,12 +37,9 @@ void divide_texcoords();
 // finite, z finite after the division) and 0.0 for one that cannot, which emission then leaves
 // undrawn.
 void divide_positions();
-// Writes PRIM (unless the primitive continues from the previous batch) and the vertices' register
-// writes, then submits the VertexPacket.
+// Writes PRIM (unless the primitive continues from the previous batch) and the register writes of
+// the transformed batch, then submits the VertexPacket.
 void emit_vertices();
 
-// Forgets the primitive the GS is assembling: called at glBegin and at every PRIM write.
+// Forgets the primitive the GS is assembling: called at glBegin (and at every PRIM write).
 void emit_history_reset();
-
-// GS primitive type for an OpenGL primitive mode (0..9); -1 for anything else.
-int32_t emit_gs_prim_type(int32_t mode);

@@ -72,7 +72,7 @@ void read_tag(GsState &gs, const uint8_t *qw) {
   }
   g.q_bits = float_one_bits;
   if (pre != 0 && g.flg == flg_packed) {
-    gs_write_register(gs, GS_REG_PRIM, prim);
+    gs_write_register(gs, gs_reg_prim, prim);
   }
 }
 
@@ -84,10 +84,10 @@ void write_xyz(GsState &gs, uint64_t lo, uint64_t hi, bool fog, bool no_kick) {
   if (fog) {
     const uint64_t z = (hi >> 4) & 0xFFFFFF;
     const uint64_t f = (hi >> 36) & 0xFF;
-    gs_write_register(gs, kick ? GS_REG_XYZF2 : GS_REG_XYZF3, x | (y << 16) | (z << 32) | (f << 56));
+    gs_write_register(gs, kick ? gs_reg_xyzf2 : gs_reg_xyzf3, x | (y << 16) | (z << 32) | (f << 56));
   } else {
     const uint64_t z = hi & 0xFFFFFFFF;
-    gs_write_register(gs, kick ? GS_REG_XYZ2 : GS_REG_XYZ3, x | (y << 16) | (z << 32));
+    gs_write_register(gs, kick ? gs_reg_xyz2 : gs_reg_xyz3, x | (y << 16) | (z << 32));
   }
 }
 
@@ -96,24 +96,24 @@ void write_packed(GsState &gs, uint32_t desc, const uint8_t *qw) {
   const uint64_t hi = load64(qw + 8);
   switch (desc) {
     case packed_prim:
-      gs_write_register(gs, GS_REG_PRIM, lo & 0x7FF);
+      gs_write_register(gs, gs_reg_prim, lo & 0x7FF);
       break;
     case packed_rgbaq: {
       const uint64_t r = lo & 0xFF;
       const uint64_t g = (lo >> 32) & 0xFF;
       const uint64_t b = hi & 0xFF;
       const uint64_t a = (hi >> 32) & 0xFF;
-      gs_write_register(gs, GS_REG_RGBAQ,
+      gs_write_register(gs, gs_reg_rgbaq,
                         r | (g << 8) | (b << 16) | (a << 24) |
                             (static_cast<uint64_t>(gs.gif.q_bits) << 32));
       break;
     }
     case packed_st:
       gs.gif.q_bits = static_cast<uint32_t>(hi);
-      gs_write_register(gs, GS_REG_ST, lo);
+      gs_write_register(gs, gs_reg_st, lo);
       break;
     case packed_uv:
-      gs_write_register(gs, GS_REG_UV, (lo & 0x3FFF) | (((lo >> 32) & 0x3FFF) << 16));
+      gs_write_register(gs, gs_reg_uv, (lo & 0x3FFF) | (((lo >> 32) & 0x3FFF) << 16));
       break;
     case packed_xyzf2:
       write_xyz(gs, lo, hi, true, false);
@@ -129,7 +129,7 @@ void write_packed(GsState &gs, uint32_t desc, const uint8_t *qw) {
       gs_write_register(gs, desc, lo);
       break;
     case packed_fog:
-      gs_write_register(gs, GS_REG_FOG, ((hi >> 36) & 0xFF) << 56);
+      gs_write_register(gs, gs_reg_fog, ((hi >> 36) & 0xFF) << 56);
       break;
     case packed_xyzf3:
       write_xyz(gs, lo, hi, true, true);

@@ -6,6 +6,7 @@ target_sources(kiln_host PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/rasterizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/texture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pixel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pixel_avx2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/local_memory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transfer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display.cpp)

@@ -27,6 +27,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "gs/platform.h"  // CSR bits
+#include "gs/registers.h" // register addresses and primitive types
+
 // ---------------------------------------------------------------------------------------------
 // Codes and addresses
 
@@ -45,64 +48,6 @@ enum GsPsm : uint32_t {
   GS_PSM_Z24 = 0x31,
   GS_PSM_Z16 = 0x32,
   GS_PSM_Z16S = 0x3A,
-};
-
-// General registers by A+D address.
-enum GsRegister : uint32_t {
-  GS_REG_PRIM = 0x00,
-  GS_REG_RGBAQ = 0x01,
-  GS_REG_ST = 0x02,
-  GS_REG_UV = 0x03,
-  GS_REG_XYZF2 = 0x04,
-  GS_REG_XYZ2 = 0x05,
-  GS_REG_TEX0_1 = 0x06,
-  GS_REG_TEX0_2 = 0x07,
-  GS_REG_CLAMP_1 = 0x08,
-  GS_REG_CLAMP_2 = 0x09,
-  GS_REG_FOG = 0x0A,
-  GS_REG_XYZF3 = 0x0C,
-  GS_REG_XYZ3 = 0x0D,
-  GS_REG_TEX1_1 = 0x14,
-  GS_REG_TEX1_2 = 0x15,
-  GS_REG_TEX2_1 = 0x16,
-  GS_REG_TEX2_2 = 0x17,
-  GS_REG_XYOFFSET_1 = 0x18,
-  GS_REG_XYOFFSET_2 = 0x19,
-  GS_REG_PRMODECONT = 0x1A,
-  GS_REG_PRMODE = 0x1B,
-  GS_REG_TEXCLUT = 0x1C,
-  GS_REG_SCANMSK = 0x22,
-  GS_REG_MIPTBP1_1 = 0x34,
-  GS_REG_MIPTBP1_2 = 0x35,
-  GS_REG_MIPTBP2_1 = 0x36,
-  GS_REG_MIPTBP2_2 = 0x37,
-  GS_REG_TEXA = 0x3B,
-  GS_REG_FOGCOL = 0x3D,
-  GS_REG_TEXFLUSH = 0x3F,
-  GS_REG_SCISSOR_1 = 0x40,
-  GS_REG_SCISSOR_2 = 0x41,
-  GS_REG_ALPHA_1 = 0x42,
-  GS_REG_ALPHA_2 = 0x43,
-  GS_REG_DIMX = 0x44,
-  GS_REG_DTHE = 0x45,
-  GS_REG_COLCLAMP = 0x46,
-  GS_REG_TEST_1 = 0x47,
-  GS_REG_TEST_2 = 0x48,
-  GS_REG_PABE = 0x49,
-  GS_REG_FBA_1 = 0x4A,
-  GS_REG_FBA_2 = 0x4B,
-  GS_REG_FRAME_1 = 0x4C,
-  GS_REG_FRAME_2 = 0x4D,
-  GS_REG_ZBUF_1 = 0x4E,
-  GS_REG_ZBUF_2 = 0x4F,
-  GS_REG_BITBLTBUF = 0x50,
-  GS_REG_TRXPOS = 0x51,
-  GS_REG_TRXREG = 0x52,
-  GS_REG_TRXDIR = 0x53,
-  GS_REG_HWREG = 0x54,
-  GS_REG_SIGNAL = 0x60,
-  GS_REG_FINISH = 0x61,
-  GS_REG_LABEL = 0x62,
 };
 
 // Number of general register addresses (0x00..0x63).
@@ -135,20 +80,7 @@ enum GsPrivRegister : uint32_t {
 constexpr uint64_t gs_csr_signal = 1u << 0;
 constexpr uint64_t gs_csr_finish = 1u << 1;
 constexpr uint64_t gs_csr_hsint = 1u << 2;
-constexpr uint64_t gs_csr_vsint = 1u << 3;
 constexpr uint64_t gs_csr_edwint = 1u << 4;
-constexpr uint64_t gs_csr_reset = 1u << 9;
-
-// Primitive types (PRIM field of PRIM).
-enum GsPrimType : uint32_t {
-  GS_PRIM_POINT = 0,
-  GS_PRIM_LINE = 1,
-  GS_PRIM_LINE_STRIP = 2,
-  GS_PRIM_TRIANGLE = 3,
-  GS_PRIM_TRIANGLE_STRIP = 4,
-  GS_PRIM_TRIANGLE_FAN = 5,
-  GS_PRIM_SPRITE = 6,
-};
 
 constexpr uint32_t gs_local_memory_bytes = 4u << 20;
 constexpr uint32_t gs_local_memory_word_mask = (gs_local_memory_bytes / 4) - 1;

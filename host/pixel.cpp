@@ -1,11 +1,13 @@
 // Span functions: texture, fog, alpha test, destination alpha test, depth test, blending, colour
 // clamp, and the frame and depth writes, for every pixel of a span.
 //
-// Two families, chosen per primitive setup. The fast one covers what the library and most
-// homebrew draw (32-bit frame without blending, 32-bit depth, 32-bit texture, an alpha test that
-// decides the same for every pixel); the general one does every modelled feature with run-time
-// checks. Both are templates on the texture filter, STQ or UV, Gouraud, so the inner loop has no
-// indirect calls.
+// Chosen once per primitive setup: a fill for flat untextured sprites and triangles (the clears);
+// the fast family for what the library and most homebrew draw (32-bit frame without blending,
+// 32-bit depth, 32-bit texture, an alpha test that decides the same for every pixel), with an AVX2
+// kernel for the library's textured case (pixel_avx2.cpp); and the general family, which does every
+// modelled feature with run-time checks. All are templates on the texture filter, STQ or UV and
+// Gouraud, so the inner loops make no indirect calls; all give the same pixels for the same input.
+#include "host/pixel_kernels.h"
 #include "host/texture.h"
 
 #include <cmath>
@@ -37,48 +39,6 @@ inline uint32_t depth_value(int64_t z, uint32_t zmax) {
   const int64_t c = z >> 16;
   return c < 0 ? 0u : (c > zmax ? zmax : static_cast<uint32_t>(c));
 }
-
-// Gouraud colour: four 8.16 channels stepped together, read back clamped to 0..255. The lanes
-// wrap on overflow (only far outside any primitive's range), the same with or without SSE2.
-#if defined(__SSE2__)
-struct ColourStepper {
-  __m128i c, d;
-  explicit ColourStepper(const GsSpan &sp)
-      : c(_mm_set_epi32(static_cast<int32_t>(sp.a), static_cast<int32_t>(sp.b),
-                        static_cast<int32_t>(sp.g), static_cast<int32_t>(sp.r))),
-        d(_mm_set_epi32(static_cast<int32_t>(sp.da), static_cast<int32_t>(sp.db),
-                        static_cast<int32_t>(sp.dg), static_cast<int32_t>(sp.dr))) {}
-  uint32_t value() const {
-    __m128i v = _mm_srai_epi32(c, 16);
-    v = _mm_packs_epi32(v, v);
-    v = _mm_packus_epi16(v, v);
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(v));
-  }
-  void step() { c = _mm_add_epi32(c, d); }
-};
-#else
-struct ColourStepper {
-  uint32_t c[4], d[4];
-  explicit ColourStepper(const GsSpan &sp)
-      : c{static_cast<uint32_t>(sp.r), static_cast<uint32_t>(sp.g), static_cast<uint32_t>(sp.b),
-          static_cast<uint32_t>(sp.a)},
-        d{static_cast<uint32_t>(sp.dr), static_cast<uint32_t>(sp.dg), static_cast<uint32_t>(sp.db),
-          static_cast<uint32_t>(sp.da)} {}
-  uint32_t value() const {
-    uint32_t out = 0;
-    for (int i = 0; i < 4; i++) {
-      const int32_t v = static_cast<int32_t>(c[i]) >> 16;
-      out |= static_cast<uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v)) << (8 * i);
-    }
-    return out;
-  }
-  void step() {
-    for (int i = 0; i < 4; i++) {
-      c[i] += d[i];
-    }
-  }
-};
-#endif
 
 // 1 / q as IEEE division gives it, also for q = 0 (infinity, which the clamp then handles).
 inline double reciprocal(double q) {
@@ -254,7 +214,7 @@ void span_fast(GsState &gs, const GsDrawSetup &st, const GsSpan &sp) {
   const bool texel_only = Tex != tex_none && tfx == 1 && tcc == 1;  // DECAL with texture alpha
   const uint32_t x_end = static_cast<uint32_t>(sp.x1);
 
-  ColourStepper colour_step(sp);
+  GsColourStepper colour_step(sp);
   const uint32_t flat = colour_step.value();
   TexStepper ts(sp, t);
   int64_t z = sp.z;
@@ -358,6 +318,57 @@ void span_fast(GsState &gs, const GsDrawSetup &st, const GsSpan &sp) {
   }
 }
 
+// Flat, untextured, no mask, depth ALWAYS or off: the clear sprites. Pixels 2k and 2k + 1 of a
+// row are neighbouring words in every 32-bit arrangement, so pairs go out as one 64-bit store.
+template <bool ZTest>
+void span_fill(GsState &gs, const GsDrawSetup &st, const GsSpan &sp) {
+  uint8_t *const mem = gs.local_memory;
+  const uint32_t y = static_cast<uint32_t>(sp.y);
+  const uint32_t frow = row_base(*st.frame_swizzle, st.frame_base, st.frame.FBW, y);
+  const uint32_t zrow = row_base(*st.zbuf_swizzle, st.zbuf_base, st.frame.FBW, y);
+  const uint32_t *const fcol = st.frame_swizzle->column_offset;
+  const uint32_t *const zcol = st.zbuf_swizzle->column_offset;
+  const bool fb = st.fast_fb != 0;
+  const bool zb = ZTest && st.fast_zb != 0;
+  const uint32_t colour = GsColourStepper(sp).value();
+  const uint64_t colour2 = colour | (static_cast<uint64_t>(colour) << 32);
+  int64_t z = sp.z;
+  const int64_t dz = sp.dz;
+  auto depth = [](int64_t v) {
+    int64_t c = v >> 16;
+    c = c < 0 ? 0 : c;
+    return static_cast<uint32_t>(c > 0xFFFFFFFFll ? 0xFFFFFFFFll : c);
+  };
+  const uint64_t zconst2 = depth(z) | (static_cast<uint64_t>(depth(z)) << 32);
+  uint32_t x = static_cast<uint32_t>(sp.x0);
+  const uint32_t x_end = static_cast<uint32_t>(sp.x1);
+  while (x < x_end) {
+    const uint32_t page = (x >> 6) << 11;
+    if ((x & 1) == 0 && x + 1 < x_end) {
+      if (fb) {
+        const uint32_t w = (frow + page + fcol[x & 63]) & gs_local_memory_word_mask;
+        std::memcpy(mem + (static_cast<size_t>(w) << 2), &colour2, 8);
+      }
+      if (zb) {
+        const uint64_t z2 = dz == 0 ? zconst2 : depth(z) | (static_cast<uint64_t>(depth(z + dz)) << 32);
+        const uint32_t w = (zrow + page + zcol[x & 63]) & gs_local_memory_word_mask;
+        std::memcpy(mem + (static_cast<size_t>(w) << 2), &z2, 8);
+      }
+      x += 2;
+      z += 2 * dz;
+      continue;
+    }
+    if (fb) {
+      mem_write32(mem, frow + page + fcol[x & 63], colour);
+    }
+    if (zb) {
+      mem_write32(mem, zrow + page + zcol[x & 63], depth(z));
+    }
+    x++;
+    z += dz;
+  }
+}
+
 inline bool alpha_test(uint32_t atst, uint32_t a, uint32_t aref) {
   switch (atst) {
     case 0: return false;
@@ -388,7 +399,7 @@ void span_general(GsState &gs, const GsDrawSetup &st, const GsSpan &sp) {
   const uint32_t fbits = st.frame_bits;
   const GsTextureSetup &t = st.tex;
 
-  ColourStepper colour_step(sp);
+  GsColourStepper colour_step(sp);
   TexStepper ts(sp, t);
   int64_t zf = sp.z;
   int64_t ff = sp.f;
@@ -603,6 +614,18 @@ void gs_pixel_setup(GsDrawSetup &st) {
   if (fast) {
     const bool ztest = test.ZTE != 0;
     const bool repeat = t.repeat_both != 0;
+    if (tex == tex_none && !gouraud && st.fast_mask == 0 && (!ztest || test.ZTST == 1)) {
+      st.span = ztest ? &span_fill<true> : &span_fill<false>;
+      return;
+    }
+    // The library's textured case has a four-pixel kernel where the processor allows.
+    if (tex == tex_bilinear && stq && repeat && ztest && st.fast_fb != 0 && st.fast_mask == 0 &&
+        st.frame_bits == 32 && t.tcc == 1 && t.tfx <= 1) {
+      if (GsSpanFunction kernel = gs_pixel_avx2_kernel(st, gouraud && t.tfx == 0)) {
+        st.span = kernel;
+        return;
+      }
+    }
     switch (tex) {
       case tex_none:
         st.span = pick_fast_gouraud<tex_none, false>(gouraud, ztest, false);

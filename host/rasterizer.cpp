@@ -6,8 +6,6 @@
 // holds for every edge. Sprites cover [ceil(x0), ceil(x1)) × [ceil(y0), ceil(y1)).
 #include "host/gs.h"
 
-#include <cmath>
-
 namespace {
 
 // Ceiling and floor of n / d for d > 0.
@@ -334,6 +332,10 @@ void gs_draw_triangle(GsState &gs, const GsDrawSetup &st, const GsVertex &v0, co
   }
   const bool gouraud = st.gouraud != 0;
   const uint32_t flat_rgba = v2.rgba;  // flat shading takes the last vertex's colour
+  const int first_channel = gouraud ? ch_r : ch_z;  // flat colour needs no plane
+  for (int c = ch_r; c < first_channel; c++) {
+    ddx[c] = 0;
+  }
   const bool long_edge_left = cross > 0;
 
   SpanBand band;
@@ -359,7 +361,7 @@ void gs_draw_triangle(GsState &gs, const GsDrawSetup &st, const GsVertex &v0, co
     const double px = xs - x0;
     const double py = y - y0;
     double value[ch_count];
-    for (int c = 0; c < ch_count; c++) {
+    for (int c = first_channel; c < ch_count; c++) {
       value[c] = a[0][c] + ddx[c] * px + ddy[c] * py;
     }
     GsSpan &sp = band_row(gs, st, band, y);

@@ -26,60 +26,60 @@ struct RegisterInfo {
 
 constexpr RegisterInfo register_info(uint32_t address) {
   switch (address) {
-    case GS_REG_PRIM: return {"PRIM", kind_state};
-    case GS_REG_RGBAQ: return {"RGBAQ", kind_vertex};
-    case GS_REG_ST: return {"ST", kind_vertex};
-    case GS_REG_UV: return {"UV", kind_vertex};
-    case GS_REG_XYZF2: return {"XYZF2", kind_vertex};
-    case GS_REG_XYZ2: return {"XYZ2", kind_vertex};
-    case GS_REG_TEX0_1: return {"TEX0_1", kind_state};
-    case GS_REG_TEX0_2: return {"TEX0_2", kind_state};
-    case GS_REG_CLAMP_1: return {"CLAMP_1", kind_state};
-    case GS_REG_CLAMP_2: return {"CLAMP_2", kind_state};
-    case GS_REG_FOG: return {"FOG", kind_vertex};
-    case GS_REG_XYZF3: return {"XYZF3", kind_vertex};
-    case GS_REG_XYZ3: return {"XYZ3", kind_vertex};
-    case GS_REG_TEX1_1: return {"TEX1_1", kind_state};
-    case GS_REG_TEX1_2: return {"TEX1_2", kind_state};
-    case GS_REG_TEX2_1: return {"TEX2_1", kind_ignored};
-    case GS_REG_TEX2_2: return {"TEX2_2", kind_ignored};
-    case GS_REG_XYOFFSET_1: return {"XYOFFSET_1", kind_state};
-    case GS_REG_XYOFFSET_2: return {"XYOFFSET_2", kind_state};
-    case GS_REG_PRMODECONT: return {"PRMODECONT", kind_state};
-    case GS_REG_PRMODE: return {"PRMODE", kind_state};
-    case GS_REG_TEXCLUT: return {"TEXCLUT", kind_ignored};
-    case GS_REG_SCANMSK: return {"SCANMSK", kind_state};
-    case GS_REG_MIPTBP1_1: return {"MIPTBP1_1", kind_ignored};
-    case GS_REG_MIPTBP1_2: return {"MIPTBP1_2", kind_ignored};
-    case GS_REG_MIPTBP2_1: return {"MIPTBP2_1", kind_ignored};
-    case GS_REG_MIPTBP2_2: return {"MIPTBP2_2", kind_ignored};
-    case GS_REG_TEXA: return {"TEXA", kind_state};
-    case GS_REG_FOGCOL: return {"FOGCOL", kind_state};
-    case GS_REG_TEXFLUSH: return {"TEXFLUSH", kind_accepted};
-    case GS_REG_SCISSOR_1: return {"SCISSOR_1", kind_state};
-    case GS_REG_SCISSOR_2: return {"SCISSOR_2", kind_state};
-    case GS_REG_ALPHA_1: return {"ALPHA_1", kind_state};
-    case GS_REG_ALPHA_2: return {"ALPHA_2", kind_state};
-    case GS_REG_DIMX: return {"DIMX", kind_ignored};
-    case GS_REG_DTHE: return {"DTHE", kind_state};
-    case GS_REG_COLCLAMP: return {"COLCLAMP", kind_state};
-    case GS_REG_TEST_1: return {"TEST_1", kind_state};
-    case GS_REG_TEST_2: return {"TEST_2", kind_state};
-    case GS_REG_PABE: return {"PABE", kind_state};
-    case GS_REG_FBA_1: return {"FBA_1", kind_state};
-    case GS_REG_FBA_2: return {"FBA_2", kind_state};
-    case GS_REG_FRAME_1: return {"FRAME_1", kind_state};
-    case GS_REG_FRAME_2: return {"FRAME_2", kind_state};
-    case GS_REG_ZBUF_1: return {"ZBUF_1", kind_state};
-    case GS_REG_ZBUF_2: return {"ZBUF_2", kind_state};
-    case GS_REG_BITBLTBUF: return {"BITBLTBUF", kind_transfer};
-    case GS_REG_TRXPOS: return {"TRXPOS", kind_transfer};
-    case GS_REG_TRXREG: return {"TRXREG", kind_transfer};
-    case GS_REG_TRXDIR: return {"TRXDIR", kind_transfer};
-    case GS_REG_HWREG: return {"HWREG", kind_ignored};
-    case GS_REG_SIGNAL: return {"SIGNAL", kind_accepted};
-    case GS_REG_FINISH: return {"FINISH", kind_accepted};
-    case GS_REG_LABEL: return {"LABEL", kind_accepted};
+    case gs_reg_prim: return {"PRIM", kind_state};
+    case gs_reg_rgbaq: return {"RGBAQ", kind_vertex};
+    case gs_reg_st: return {"ST", kind_vertex};
+    case gs_reg_uv: return {"UV", kind_vertex};
+    case gs_reg_xyzf2: return {"XYZF2", kind_vertex};
+    case gs_reg_xyz2: return {"XYZ2", kind_vertex};
+    case gs_reg_tex0_1: return {"TEX0_1", kind_state};
+    case gs_reg_tex0_2: return {"TEX0_2", kind_state};
+    case gs_reg_clamp_1: return {"CLAMP_1", kind_state};
+    case gs_reg_clamp_2: return {"CLAMP_2", kind_state};
+    case gs_reg_fog: return {"FOG", kind_vertex};
+    case gs_reg_xyzf3: return {"XYZF3", kind_vertex};
+    case gs_reg_xyz3: return {"XYZ3", kind_vertex};
+    case gs_reg_tex1_1: return {"TEX1_1", kind_state};
+    case gs_reg_tex1_2: return {"TEX1_2", kind_state};
+    case gs_reg_tex2_1: return {"TEX2_1", kind_ignored};
+    case gs_reg_tex2_2: return {"TEX2_2", kind_ignored};
+    case gs_reg_xyoffset_1: return {"XYOFFSET_1", kind_state};
+    case gs_reg_xyoffset_2: return {"XYOFFSET_2", kind_state};
+    case gs_reg_prmodecont: return {"PRMODECONT", kind_state};
+    case gs_reg_prmode: return {"PRMODE", kind_state};
+    case gs_reg_texclut: return {"TEXCLUT", kind_ignored};
+    case gs_reg_scanmsk: return {"SCANMSK", kind_state};
+    case gs_reg_miptbp1_1: return {"MIPTBP1_1", kind_ignored};
+    case gs_reg_miptbp1_2: return {"MIPTBP1_2", kind_ignored};
+    case gs_reg_miptbp2_1: return {"MIPTBP2_1", kind_ignored};
+    case gs_reg_miptbp2_2: return {"MIPTBP2_2", kind_ignored};
+    case gs_reg_texa: return {"TEXA", kind_state};
+    case gs_reg_fogcol: return {"FOGCOL", kind_state};
+    case gs_reg_texflush: return {"TEXFLUSH", kind_accepted};
+    case gs_reg_scissor_1: return {"SCISSOR_1", kind_state};
+    case gs_reg_scissor_2: return {"SCISSOR_2", kind_state};
+    case gs_reg_alpha_1: return {"ALPHA_1", kind_state};
+    case gs_reg_alpha_2: return {"ALPHA_2", kind_state};
+    case gs_reg_dimx: return {"DIMX", kind_ignored};
+    case gs_reg_dthe: return {"DTHE", kind_state};
+    case gs_reg_colclamp: return {"COLCLAMP", kind_state};
+    case gs_reg_test_1: return {"TEST_1", kind_state};
+    case gs_reg_test_2: return {"TEST_2", kind_state};
+    case gs_reg_pabe: return {"PABE", kind_state};
+    case gs_reg_fba_1: return {"FBA_1", kind_state};
+    case gs_reg_fba_2: return {"FBA_2", kind_state};
+    case gs_reg_frame_1: return {"FRAME_1", kind_state};
+    case gs_reg_frame_2: return {"FRAME_2", kind_state};
+    case gs_reg_zbuf_1: return {"ZBUF_1", kind_state};
+    case gs_reg_zbuf_2: return {"ZBUF_2", kind_state};
+    case gs_reg_bitbltbuf: return {"BITBLTBUF", kind_transfer};
+    case gs_reg_trxpos: return {"TRXPOS", kind_transfer};
+    case gs_reg_trxreg: return {"TRXREG", kind_transfer};
+    case gs_reg_trxdir: return {"TRXDIR", kind_transfer};
+    case gs_reg_hwreg: return {"HWREG", kind_ignored};
+    case gs_reg_signal: return {"SIGNAL", kind_accepted};
+    case gs_reg_finish: return {"FINISH", kind_accepted};
+    case gs_reg_label: return {"LABEL", kind_accepted};
     default: return {nullptr, kind_none};
   }
 }
@@ -234,31 +234,31 @@ void gs_write_register(GsState &gs, uint32_t address, uint64_t value) {
   switch (info.kind) {
     case kind_state:
       gs.setup_dirty = 1;
-      if (address == GS_REG_PRIM) {
+      if (address == gs_reg_prim) {
         gs_queue_reset(gs);
-      } else if (address == GS_REG_DTHE && (value & 1) != 0) {
+      } else if (address == gs_reg_dthe && (value & 1) != 0) {
         gs.counters.ignored_register_writes++;  // dithering is not modelled
       }
       return;
     case kind_vertex:
       break;
     case kind_transfer:
-      if (address == GS_REG_TRXDIR) {
+      if (address == gs_reg_trxdir) {
         gs_transfer_start(gs, static_cast<uint32_t>(value & 3));
       }
       return;
     case kind_accepted:
-      if (address == GS_REG_FINISH) {
+      if (address == gs_reg_finish) {
         gs.priv.csr |= gs_csr_finish;
-      } else if (address == GS_REG_SIGNAL || address == GS_REG_LABEL) {
+      } else if (address == gs_reg_signal || address == gs_reg_label) {
         const uint64_t mask = value >> 32;
         const uint64_t id = value & 0xFFFFFFFFu;
-        const unsigned shift = address == GS_REG_SIGNAL ? 0 : 32;
+        const unsigned shift = address == gs_reg_signal ? 0 : 32;
         const uint64_t old = (gs.priv.siglblid >> shift) & 0xFFFFFFFFu;
         const uint64_t merged = (old & ~mask) | (id & mask);
         gs.priv.siglblid = (gs.priv.siglblid & ~(uint64_t{0xFFFFFFFFu} << shift)) |
                            ((merged & 0xFFFFFFFFu) << shift);
-        if (address == GS_REG_SIGNAL) {
+        if (address == gs_reg_signal) {
           gs.priv.csr |= gs_csr_signal;
         }
       }
@@ -272,32 +272,32 @@ void gs_write_register(GsState &gs, uint32_t address, uint64_t value) {
 
   GsVertex &cur = gs.current;
   switch (address) {
-    case GS_REG_RGBAQ:
+    case gs_reg_rgbaq:
       cur.rgba = static_cast<uint32_t>(value);
       cur.q = float_from_bits(static_cast<uint32_t>(value >> 32));
       break;
-    case GS_REG_ST:
+    case gs_reg_st:
       cur.s = float_from_bits(static_cast<uint32_t>(value));
       cur.t = float_from_bits(static_cast<uint32_t>(value >> 32));
       break;
-    case GS_REG_UV:
+    case gs_reg_uv:
       cur.u = bits(value, 0, 14);
       cur.v = bits(value, 16, 14);
       break;
-    case GS_REG_FOG:
+    case gs_reg_fog:
       cur.f = bits(value, 56, 8);
       break;
-    case GS_REG_XYZF2:
-    case GS_REG_XYZF3:
+    case gs_reg_xyzf2:
+    case gs_reg_xyzf3:
       cur.f = bits(value, 56, 8);
-      gs.general[GS_REG_FOG] = static_cast<uint64_t>(cur.f) << 56;
+      gs.general[gs_reg_fog] = static_cast<uint64_t>(cur.f) << 56;
       gs_queue_add_vertex(gs, bits(value, 0, 16), bits(value, 16, 16), bits(value, 32, 24),
-                          address == GS_REG_XYZF2 ? 1u : 0u);
+                          address == gs_reg_xyzf2 ? 1u : 0u);
       break;
-    case GS_REG_XYZ2:
-    case GS_REG_XYZ3:
+    case gs_reg_xyz2:
+    case gs_reg_xyz3:
       gs_queue_add_vertex(gs, bits(value, 0, 16), bits(value, 16, 16), bits(value, 32, 32),
-                          address == GS_REG_XYZ2 ? 1u : 0u);
+                          address == gs_reg_xyz2 ? 1u : 0u);
       break;
     default:
       break;
@@ -311,9 +311,9 @@ uint64_t gs_general_register(const GsState &gs, uint32_t address) {
 void gs_reset(GsState &gs) {
   std::memset(gs.general, 0, sizeof gs.general);
   // PRMODECONT resets to AC 1: attributes come from PRIM.
-  gs.general[GS_REG_PRMODECONT] = 1;
+  gs.general[gs_reg_prmodecont] = 1;
   // Q starts at 1.0, as each GIFtag sets it.
-  gs.general[GS_REG_RGBAQ] = uint64_t{0x3F800000} << 32;
+  gs.general[gs_reg_rgbaq] = uint64_t{0x3F800000} << 32;
   gs.current = GsVertex{};
   gs.current.q = 1.0f;
   gs_queue_reset(gs);
@@ -329,6 +329,8 @@ void gs_reset(GsState &gs) {
 void gs_power_on(GsState &gs) {
   std::memset(gs.local_memory, 0, sizeof gs.local_memory);
   gs.counters = GsCounters{};
+  gs.gif = GsGifPath{};
+  gs.setup = GsDrawSetup{};
   gs_reset(gs);
 }
 

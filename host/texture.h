@@ -3,6 +3,10 @@
 
 #include "host/gs.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Texel coordinate after the wrap mode: REPEAT masks, CLAMP and REGION_CLAMP clamp, REGION_REPEAT
 // masks with MINU and ORs MAXU. The result is always in 0..1023.
 inline int32_t gs_texture_wrap(int32_t c, int32_t and_mask, int32_t or_mask, int32_t lo, int32_t hi) {
@@ -35,11 +39,30 @@ inline uint32_t gs_texel_fetch(const GsState &gs, const GsTextureSetup &t, int32
 
 // The GS's bilinear blend: two horizontal interpolations, then a vertical one, each
 // a + ((b - a) * f >> 4). Written as (a * (16 - f) + b * f) >> 4, which is the same for f in
-// 0..15, with the four channels in 16-bit lanes of one 64-bit word (lanes R, B, G, A).
+// 0..15; without SSE2 the four channels sit in 16-bit lanes of one 64-bit word (lanes R, B, G, A).
 inline uint64_t gs_texel_spread(uint32_t c) {
   return (c | (static_cast<uint64_t>(c) << 24)) & 0x00FF00FF00FF00FFull;
 }
 
+#if defined(__SSE2__)
+// Rows in the low and high halves of one register, channels in 16-bit lanes.
+inline uint32_t gs_bilinear(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t fu,
+                            uint32_t fv) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i left = _mm_unpacklo_epi8(
+      _mm_cvtsi64_si128(static_cast<int64_t>(t00 | (static_cast<uint64_t>(t01) << 32))), zero);
+  const __m128i right = _mm_unpacklo_epi8(
+      _mm_cvtsi64_si128(static_cast<int64_t>(t10 | (static_cast<uint64_t>(t11) << 32))), zero);
+  const __m128i wu = _mm_set1_epi16(static_cast<int16_t>(fu));
+  const __m128i gu = _mm_sub_epi16(_mm_set1_epi16(16), wu);
+  const __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, gu), _mm_mullo_epi16(right, wu)), 4);
+  const __m128i wv = _mm_set1_epi16(static_cast<int16_t>(fv));
+  const __m128i gv = _mm_sub_epi16(_mm_set1_epi16(16), wv);
+  const __m128i c = _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(h, gv), _mm_mullo_epi16(_mm_unpackhi_epi64(h, h), wv)), 4);
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c, c)));
+}
+#else
 inline uint32_t gs_bilinear(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t fu,
                             uint32_t fv) {
   constexpr uint64_t lanes = 0x00FF00FF00FF00FFull;
@@ -50,6 +73,7 @@ inline uint32_t gs_bilinear(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t
   const uint64_t c = ((top * gv + bottom * fv) >> 4) & lanes;
   return static_cast<uint32_t>(c | (c >> 24));
 }
+#endif
 
 // The texel fetch of a format known to be 32-bit, or of any format.
 template <bool Ct32>

@@ -5,6 +5,8 @@
 // is ignored, and a transfer that gets less stays open until more arrives or TRXDIR is written again.
 #include "host/gs.h"
 
+#include <cstring>
+
 namespace {
 
 uint32_t row_base(const GsSwizzle &sw, uint32_t base_units, uint32_t width_units, uint32_t y) {
@@ -98,9 +100,9 @@ void gs_transfer_start(GsState &gs, uint32_t xdir) {
   if (xdir == 3) {
     return;  // transmission off
   }
-  const GsBitbltbuf bb = gs_decode_bitbltbuf(gs.general[GS_REG_BITBLTBUF]);
-  const GsTrxpos pos = gs_decode_trxpos(gs.general[GS_REG_TRXPOS]);
-  const GsTrxreg reg = gs_decode_trxreg(gs.general[GS_REG_TRXREG]);
+  const GsBitbltbuf bb = gs_decode_bitbltbuf(gs.general[gs_reg_bitbltbuf]);
+  const GsTrxpos pos = gs_decode_trxpos(gs.general[gs_reg_trxpos]);
+  const GsTrxreg reg = gs_decode_trxreg(gs.general[gs_reg_trxreg]);
   if (xdir == 1) {
     gs.counters.ignored_register_writes++;  // local-to-host reads are not modelled
     return;
@@ -146,6 +148,25 @@ void gs_transfer_write(GsState &gs, const uint8_t *data, size_t qword_count) {
   while (i < bytes && tr.active != 0) {
     const uint32_t y = (tr.dsay + tr.y) & 2047;
     const uint32_t row = sw != nullptr ? row_base(*sw, gs_block_to_units(*sw, tr.dbp), tr.dbw, y) : 0;
+    if (bits == 32 && sw != nullptr) {
+      // 32-bit pixels: even/odd pairs are neighbouring words, copied 8 bytes at a time.
+      const uint32_t upp = sw->units_per_page;
+      const uint32_t *col = sw->column_offset;
+      while (i + 4 <= bytes && tr.x < tr.rrw) {
+        const uint32_t x = (tr.dsax + tr.x) & 2047;
+        const uint32_t unit = (row + (x >> 6) * upp + col[x & 63]) & sw->unit_mask;
+        uint8_t *dst = gs.local_memory + (static_cast<size_t>(unit) << 2);
+        if ((x & 1) == 0 && tr.x + 1 < tr.rrw && i + 8 <= bytes) {
+          std::memcpy(dst, data + i, 8);
+          i += 8;
+          tr.x += 2;
+        } else {
+          std::memcpy(dst, data + i, 4);
+          i += 4;
+          tr.x++;
+        }
+      }
+    }
     // One row, or as much of it as the data holds.
     while (i < bytes && tr.x < tr.rrw) {
       uint32_t value;

@@ -37,19 +37,19 @@ void draw_primitive(GsState &gs) {
   gs.counters.primitives++;
   const GsVertex *v = gs.queue.vertex;
   switch (st.prim.PRIM) {
-    case GS_PRIM_POINT:
+    case gs_prim_point:
       gs_draw_point(gs, st, v[0]);
       break;
-    case GS_PRIM_LINE:
-    case GS_PRIM_LINE_STRIP:
+    case gs_prim_line:
+    case gs_prim_line_strip:
       gs_draw_line(gs, st, v[0], v[1]);
       break;
-    case GS_PRIM_TRIANGLE:
-    case GS_PRIM_TRIANGLE_STRIP:
-    case GS_PRIM_TRIANGLE_FAN:
+    case gs_prim_triangle:
+    case gs_prim_triangle_strip:
+    case gs_prim_triangle_fan:
       gs_draw_triangle(gs, st, v[0], v[1], v[2]);
       break;
-    case GS_PRIM_SPRITE:
+    case gs_prim_sprite:
       gs_draw_sprite(gs, st, v[0], v[1]);
       break;
     default:
@@ -63,7 +63,7 @@ void gs_queue_reset(GsState &gs) { gs.queue.count = 0; }
 
 void gs_queue_add_vertex(GsState &gs, uint32_t x, uint32_t y, uint32_t z, uint32_t kick) {
   GsVertexQueue &q = gs.queue;
-  const uint32_t type = static_cast<uint32_t>(gs.general[GS_REG_PRIM] & 7);
+  const uint32_t type = static_cast<uint32_t>(gs.general[gs_reg_prim] & 7);
   const uint32_t needed = vertices_needed[type];
   if (q.count >= needed) {
     q.count = 0;  // cannot happen while PRIM writes empty the queue; kept as a guard
@@ -82,16 +82,16 @@ void gs_queue_add_vertex(GsState &gs, uint32_t x, uint32_t y, uint32_t z, uint32
   // Whether drawn or not, the queue moves on: lists start over, strips keep their last vertices
   // as history, a fan keeps its centre.
   switch (type) {
-    case GS_PRIM_LINE_STRIP:
+    case gs_prim_line_strip:
       q.vertex[0] = q.vertex[1];
       q.count = 1;
       break;
-    case GS_PRIM_TRIANGLE_STRIP:
+    case gs_prim_triangle_strip:
       q.vertex[0] = q.vertex[1];
       q.vertex[1] = q.vertex[2];
       q.count = 2;
       break;
-    case GS_PRIM_TRIANGLE_FAN:
+    case gs_prim_triangle_fan:
       q.vertex[1] = q.vertex[2];
       q.count = 2;
       break;
@@ -105,28 +105,28 @@ void gs_setup_update(GsState &gs) {
   GsDrawSetup &st = gs.setup;
   const uint64_t *r = gs.general;
 
-  GsPrim prim = gs_decode_prim(r[GS_REG_PRIM]);
-  if ((r[GS_REG_PRMODECONT] & 1) == 0) {
+  GsPrim prim = gs_decode_prim(r[gs_reg_prim]);
+  if ((r[gs_reg_prmodecont] & 1) == 0) {
     // AC 0: the attributes come from PRMODE, the type still from PRIM.
     const uint32_t type = prim.PRIM;
-    prim = gs_decode_prim(r[GS_REG_PRMODE]);
+    prim = gs_decode_prim(r[gs_reg_prmode]);
     prim.PRIM = type;
   }
   st.prim = prim;
   const uint32_t c = prim.CTXT;
-  st.gouraud = (prim.IIP != 0 && prim.PRIM != GS_PRIM_SPRITE && prim.PRIM != GS_PRIM_POINT) ? 1 : 0;
+  st.gouraud = (prim.IIP != 0 && prim.PRIM != gs_prim_sprite && prim.PRIM != gs_prim_point) ? 1 : 0;
 
-  const GsXyoffset off = gs_decode_xyoffset(r[GS_REG_XYOFFSET_1 + c]);
+  const GsXyoffset off = gs_decode_xyoffset(r[gs_reg_xyoffset_1 + c]);
   st.ofx = static_cast<int32_t>(off.OFX);
   st.ofy = static_cast<int32_t>(off.OFY);
-  const GsScissor sc = gs_decode_scissor(r[GS_REG_SCISSOR_1 + c]);
+  const GsScissor sc = gs_decode_scissor(r[gs_reg_scissor_1 + c]);
   st.scax0 = static_cast<int32_t>(sc.SCAX0);
   st.scax1 = static_cast<int32_t>(sc.SCAX1);
   st.scay0 = static_cast<int32_t>(sc.SCAY0);
   st.scay1 = static_cast<int32_t>(sc.SCAY1);
 
   st.draw = 1;
-  st.frame = gs_decode_frame(r[GS_REG_FRAME_1 + c]);
+  st.frame = gs_decode_frame(r[gs_reg_frame_1 + c]);
   st.frame_swizzle = gs_swizzle_for(st.frame.PSM);
   if (st.frame_swizzle == nullptr) {
     st.draw = 0;  // 8- and 4-bit frame formats are not drawn
@@ -142,8 +142,8 @@ void gs_setup_update(GsState &gs) {
     st.frame_mask = st.frame.FBMSK;
   }
 
-  st.test = gs_decode_test(r[GS_REG_TEST_1 + c]);
-  st.zbuf = gs_decode_zbuf(r[GS_REG_ZBUF_1 + c]);
+  st.test = gs_decode_test(r[gs_reg_test_1 + c]);
+  st.zbuf = gs_decode_zbuf(r[gs_reg_zbuf_1 + c]);
   st.zbuf_swizzle = gs_swizzle_for(st.zbuf.PSM);
   if (st.zbuf_swizzle == nullptr) {
     st.zbuf_swizzle = gs_swizzle_for(GS_PSM_Z32);
@@ -177,19 +177,19 @@ void gs_setup_update(GsState &gs) {
     st.draw = 0;
   }
 
-  st.alpha = gs_decode_alpha(r[GS_REG_ALPHA_1 + c]);
-  st.pabe = static_cast<uint32_t>(r[GS_REG_PABE] & 1);
-  st.fba = static_cast<uint32_t>(r[GS_REG_FBA_1 + c] & 1);
-  st.colclamp = static_cast<uint32_t>(r[GS_REG_COLCLAMP] & 1);
-  st.scanmsk = static_cast<uint32_t>(r[GS_REG_SCANMSK] & 3);
-  const uint64_t fogcol = r[GS_REG_FOGCOL];
+  st.alpha = gs_decode_alpha(r[gs_reg_alpha_1 + c]);
+  st.pabe = static_cast<uint32_t>(r[gs_reg_pabe] & 1);
+  st.fba = static_cast<uint32_t>(r[gs_reg_fba_1 + c] & 1);
+  st.colclamp = static_cast<uint32_t>(r[gs_reg_colclamp] & 1);
+  st.scanmsk = static_cast<uint32_t>(r[gs_reg_scanmsk] & 3);
+  const uint64_t fogcol = r[gs_reg_fogcol];
   st.fog_r = static_cast<uint32_t>(fogcol & 0xFF);
   st.fog_g = static_cast<uint32_t>((fogcol >> 8) & 0xFF);
   st.fog_b = static_cast<uint32_t>((fogcol >> 16) & 0xFF);
 
   if (prim.TME != 0) {
-    gs_texture_setup_update(gs, st.tex, r[GS_REG_TEX0_1 + c], r[GS_REG_TEX1_1 + c],
-                            r[GS_REG_CLAMP_1 + c], r[GS_REG_TEXA]);
+    gs_texture_setup_update(gs, st.tex, r[gs_reg_tex0_1 + c], r[gs_reg_tex1_1 + c],
+                            r[gs_reg_clamp_1 + c], r[gs_reg_texa]);
     if (st.tex.supported == 0) {
       st.draw = 0;  // paletted textures are not modelled
     }

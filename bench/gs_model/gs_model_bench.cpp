@@ -20,12 +20,20 @@ void send(GsState &gs, const Transfer &t) {
   gs_gif_transfer(gs, reinterpret_cast<const uint8_t *>(t.words.data()), t.words.size() / 2);
 }
 
+// A+D packets as the library builds them: at most 1000 entries a packet, so one transfer may hold
+// several packets one after another.
 struct AdPacket {
-  Transfer t{{0x1000000000008000ull, 0xE}};
+  Transfer t;
+  size_t tag = 0;
   void add(uint32_t reg, uint64_t value) {
+    if (t.words.empty() || (t.words[tag] & 0x7FFF) == 1000) {
+      tag = t.words.size();
+      t.words.push_back(0x1000000000008000ull);
+      t.words.push_back(0xE);
+    }
     t.words.push_back(value);
     t.words.push_back(reg);
-    t.words[0]++;
+    t.words[tag]++;
   }
 };
 
@@ -295,6 +303,13 @@ void BM_TexturedBilinearDepthFill(benchmark::State &state) {
       }
       pixels += static_cast<int64_t>(cell) * cell;
     }
+  }
+  // Every triangle must reach the rasterizer, or the rate below means nothing.
+  const uint64_t before = gs->counters.primitives;
+  send(*gs, p.t);
+  if (gs->counters.primitives - before != static_cast<uint64_t>(pixels / (cell * cell) * 2)) {
+    state.SkipWithError("not every triangle was drawn");
+    return;
   }
   for (auto _ : state) {
     send(*gs, p.t);

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "gl/context.h"
@@ -32,6 +33,7 @@ void bench_context_setup()
     c.matrix_mode = GL_MODELVIEW;
     c.primitive_mode = -1;
     c.texture_env_mode = GL_MODULATE;
+    c.gs_prmode_iip = 1;
     current_context = &c;
     for (Matrix4 *m : {&c.modelview_stack[0], &c.projection_stack[0], &c.texture_stack[0]}) {
         std::memset(m, 0, sizeof *m);

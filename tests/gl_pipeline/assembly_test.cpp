@@ -136,6 +136,65 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeCase{"polygon", GL_POLYGON, 5, 5, {0, 1, 2, 3, 4}}),
     [](const testing::TestParamInfo<ModeCase> &i) { return std::string(i.param.name); });
 
+// Flat shading takes each GS primitive's last vertex; OpenGL gives a quad its last vertex's colour
+// and a polygon its first vertex's. Quad strips and polygons carry those colours where the GS
+// looks; smooth shading keeps every vertex's own.
+struct FlatCase {
+    const char *name;
+    GLenum mode;
+    int count;
+    bool flat;
+    std::vector<int> colors; // per vertex sent: the id of the vertex whose colour it carries
+};
+
+class FlatColours : public PipelineTest, public testing::WithParamInterface<FlatCase> {};
+
+TEST_P(FlatColours, FollowOpenGLsProvokingVertex)
+{
+    const FlatCase &c = GetParam();
+    ctx().gs_prmode_iip = c.flat ? 0 : 1;
+    glBegin(c.mode);
+    for (int i = 0; i < c.count; ++i) {
+        glColor4ub(static_cast<GLubyte>(i), 0, 0, 255);
+        glTexCoord4f(static_cast<float>(i), 0.0f, 0.0f, static_cast<float>(i + 1));
+        glVertex2f(0.0f, 0.0f);
+    }
+    glEnd();
+    std::vector<StreamItem> v = recorded_vertices();
+    ASSERT_EQ(v.size(), c.colors.size());
+    for (size_t k = 0; k < v.size(); ++k) {
+        EXPECT_EQ(v[k].r(), static_cast<uint32_t>(c.colors[k])) << k;
+        // Q stays the vertex's own.
+        EXPECT_EQ(v[k].q(), v[k].s() + 1.0f) << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FlatColours,
+    testing::Values(FlatCase{"polygon_flat", GL_POLYGON, 5, true, {0, 0, 0, 0, 0}},
+                    FlatCase{"polygon_smooth", GL_POLYGON, 5, false, {0, 1, 2, 3, 4}},
+                    FlatCase{"long_polygon_flat", GL_POLYGON, 9, true, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+                    FlatCase{"quad_strip_flat", GL_QUAD_STRIP, 6, true, {0, 1, 3, 3, 5, 5}},
+                    FlatCase{"quad_strip_smooth", GL_QUAD_STRIP, 6, false, {0, 1, 2, 3, 4, 5}},
+                    FlatCase{"quads_flat", GL_QUADS, 4, true, {0, 1, 3, 1, 2, 3}},
+                    FlatCase{"fan_flat", GL_TRIANGLE_FAN, 5, true, {0, 1, 2, 3, 4}}),
+    [](const testing::TestParamInfo<FlatCase> &i) { return std::string(i.param.name); });
+
+TEST_F(AssemblyTest, FlatPolygonKeepsItsFirstColourAcrossBatches)
+{
+    ctx().gs_prmode_iip = 0;
+    glBegin(GL_POLYGON);
+    for (int i = 0; i < 1300; ++i) {
+        glColor4ub(static_cast<GLubyte>(i % 200 + 1), 0, 0, 255);
+        glVertex2f(0.0f, 0.0f);
+    }
+    glEnd();
+    std::vector<StreamItem> v = recorded_vertices();
+    ASSERT_EQ(v.size(), 1300u);
+    for (size_t k = 0; k < v.size(); ++k)
+        ASSERT_EQ(v[k].r(), 1u) << k;
+}
+
 TEST_F(AssemblyTest, VertexThatFillsTheArraysEmitsThemAndContinuesThePrimitive)
 {
     glBegin(GL_TRIANGLE_STRIP);

@@ -1,9 +1,11 @@
 // Vertex transform and emission: window coordinates, depth, colour and texture coordinates as the
 // GS receives them, packet splits, and what happens to vertices the GS cannot draw.
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
+#include "gl/emit.h"
 #include "gs/packet.h"
 #include "tests/gl_pipeline/pipeline_fixture.h"
 #include "tests/support/traffic.h"
@@ -12,14 +14,25 @@ namespace {
 
 using EmitTest = PipelineTest;
 
+// Emission packs four vertices at a time and the rest one by one: the vertex is given five
+// times, so that both ways must agree on every bit.
 StreamItem single_point(float x, float y, float z, float w = 1.0f)
 {
     glBegin(GL_POINTS);
-    glVertex4f(x, y, z, w);
+    for (int i = 0; i < 5; ++i)
+        glVertex4f(x, y, z, w);
     glEnd();
     std::vector<StreamItem> v = recorded_vertices();
-    EXPECT_EQ(v.size(), 1u);
-    return v.empty() ? StreamItem{} : v[0];
+    EXPECT_EQ(v.size(), 5u);
+    if (v.size() != 5)
+        return StreamItem{};
+    for (size_t i = 1; i < v.size(); ++i) {
+        EXPECT_EQ(v[i].st, v[0].st) << i;
+        EXPECT_EQ(v[i].rgbaq, v[0].rgbaq) << i;
+        EXPECT_EQ(v[i].xyz, v[0].xyz) << i;
+        EXPECT_EQ(v[i].xyz_reg, v[0].xyz_reg) << i;
+    }
+    return v[0];
 }
 
 struct PositionCase {
@@ -90,9 +103,40 @@ TEST_F(EmitTest, TextureCoordinatesAreDividedByClipW)
     EXPECT_EQ(v.t(), 0.125f);
     EXPECT_EQ(v.q(), 0.5f);
     EXPECT_EQ(v.x(), 1280u);
-    // After the flush the arrays hold the divided values.
-    EXPECT_EQ(ctx().vertex_texcoords[0].x, 0.25f);
-    EXPECT_EQ(ctx().vertex_positions[0].w, 1.0f);
+    // After the flush the arrays hold the divided values and normalised positions with w = 1.
+    for (int i : {0, 4}) {
+        EXPECT_EQ(ctx().vertex_texcoords[i].x, 0.25f);
+        EXPECT_EQ(ctx().vertex_texcoords[i].w, 0.5f);
+        EXPECT_EQ(ctx().vertex_positions[i].w, 1.0f);
+    }
+}
+
+TEST_F(EmitTest, ColoursThatChangeFromVertexToVertexArePackedEach)
+{
+    // Each vertex its own colour, then one repeated, then a run of the last colour.
+    std::vector<Vector4> colors;
+    for (int i = 0; i < 11; ++i) {
+        const float f = static_cast<float>(i) / 10.0f;
+        colors.push_back({f, 1.0f - f, 0.5f, static_cast<float>(i % 3) / 2.0f});
+        if (i == 5)
+            colors.push_back(colors.back());
+    }
+    for (int i = 0; i < 6; ++i)
+        colors.push_back(colors.back());
+    glBegin(GL_POINTS);
+    for (const Vector4 &c : colors) {
+        glColor4f(c.x, c.y, c.z, c.w);
+        glVertex2f(0, 0);
+    }
+    glEnd();
+    std::vector<StreamItem> v = recorded_vertices();
+    ASSERT_EQ(v.size(), colors.size());
+    for (size_t k = 0; k < v.size(); ++k) {
+        EXPECT_EQ(v[k].r(), static_cast<uint32_t>(colors[k].x * 255.0f + 0.5f)) << k;
+        EXPECT_EQ(v[k].g(), static_cast<uint32_t>(colors[k].y * 255.0f + 0.5f)) << k;
+        EXPECT_EQ(v[k].b(), 128u) << k;
+        EXPECT_EQ(v[k].a(), static_cast<uint32_t>(colors[k].w * 128.0f + 0.5f)) << k;
+    }
 }
 
 struct ColorCase {
@@ -265,7 +309,7 @@ TEST_F(EmitTest, VerticesInsideTheViewVolumeFollowTheFormulasBitForBit)
 
         std::vector<ReferenceVertex> expected;
         glBegin(GL_TRIANGLES);
-        while (expected.size() < 1500) {
+        while (expected.size() < 1499) {
             const float obj[4] = {next() * 16 - 8, next() * 16 - 8, next() * 16 - 8, 1.0f};
             float eye[4], clip[4];
             reference_apply(mv.m, obj, eye);
@@ -299,26 +343,119 @@ class UndrawableVertex : public PipelineTest, public testing::WithParamInterface
 TEST_P(UndrawableVertex, IsQueuedWithoutAKickAndNeverSpillsItsFields)
 {
     const BadVertexCase &c = GetParam();
-    glBegin(GL_POINTS);
-    glVertex2f(0, 0);
-    glVertex4f(c.x, c.y, c.z, c.w);
-    glVertex2f(0.5f, -0.5f);
-    glEnd();
-    std::vector<StreamItem> v = recorded_vertices();
-    ASSERT_EQ(v.size(), 3u);
-    EXPECT_EQ(v[0].xyz_reg, reg_xyz2);
-    EXPECT_EQ(v[1].xyz_reg, reg_xyz3);
-    EXPECT_EQ(v[2].xyz_reg, reg_xyz2);
-    // Saturated into 0..4095 whole pixels.
-    EXPECT_LE(v[1].x_field(), 4095u * 16);
-    EXPECT_LE(v[1].y_field(), 4095u * 16);
-    EXPECT_EQ(v[1].x_field() & 0xF, 0u);
-    EXPECT_EQ(v[1].y_field() & 0xF, 0u);
-    // The neighbours keep their exact values.
-    EXPECT_EQ(v[0].x(), 1280u);
-    EXPECT_EQ(v[0].y(), 1152u);
-    EXPECT_EQ(v[2].x(), 1408u);
-    EXPECT_EQ(v[2].y(), 1216u);
+    // In each lane of a group of four, and among the last vertices, packed one by one.
+    for (int bad : {0, 1, 2, 3, 8}) {
+        SCOPED_TRACE(bad);
+        recorder_clear();
+        glBegin(GL_POINTS);
+        for (int i = 0; i < 9; ++i) {
+            if (i == bad)
+                glVertex4f(c.x, c.y, c.z, c.w);
+            else
+                glVertex2f(0.5f, -0.5f);
+        }
+        glEnd();
+        std::vector<StreamItem> v = recorded_vertices();
+        ASSERT_EQ(v.size(), 9u);
+        for (int i = 0; i < 9; ++i) {
+            const StreamItem &it = v[static_cast<size_t>(i)];
+            if (i == bad) {
+                EXPECT_EQ(it.xyz_reg, reg_xyz3);
+                // Saturated into 0..4095 whole pixels.
+                EXPECT_LE(it.x_field(), 4095u * 16);
+                EXPECT_LE(it.y_field(), 4095u * 16);
+                EXPECT_EQ(it.x_field() & 0xF, 0u);
+                EXPECT_EQ(it.y_field() & 0xF, 0u);
+            } else {
+                // The neighbours keep their exact values.
+                EXPECT_EQ(it.xyz_reg, reg_xyz2) << i;
+                EXPECT_EQ(it.x(), 1408u) << i;
+                EXPECT_EQ(it.y(), 1216u) << i;
+                EXPECT_EQ(it.z(), 0xFFFFFFFFu) << i;
+            }
+        }
+    }
+}
+
+TEST_F(EmitTest, UndrawableVertexSaturatesTowardsTheSideItLiesOn)
+{
+    struct Side {
+        float x, y;
+        uint32_t X, Y;
+    };
+    // x = 11 lands on X = 4096, y = 10 on Y = -128; 1e30 cannot even be converted.
+    const Side sides[] = {{11, 0, 4095, 1152}, {-5.1f, 0, 0, 1152}, {0, 10, 1280, 0}, {0, -30, 1280, 4095},
+                          {1e30f, -1e30f, 4095, 4095}, {-1e30f, 1e30f, 0, 0}};
+    for (const Side &e : sides) {
+        SCOPED_TRACE(testing::Message() << e.x << " " << e.y);
+        recorder_clear();
+        StreamItem v = single_point(e.x, e.y, 0);
+        EXPECT_FALSE(v.kick());
+        EXPECT_EQ(v.x(), e.X);
+        EXPECT_EQ(v.y(), e.Y);
+    }
+}
+
+// The four step-by-step passes and emit_vertices, against the flush that runs the same steps on
+// groups of vertices: arrays and packets must agree bit for bit, undrawable vertices included.
+TEST_F(EmitTest, FlushMatchesTheStepByStepPasses)
+{
+    for (uint64_t depth : {uint64_t{0xFFFFFFFF}, uint64_t{0xFFFFFF}, uint64_t{0xFFFF}, uint64_t{0x7FFFFFF}}) {
+        SCOPED_TRACE(depth);
+        ctx().depth_max = depth;
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(60.0, 1.5, 0.5, 50.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glTranslatef(0.5f, -0.25f, -3.0f);
+        uint32_t seed = 99;
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<float>(seed >> 8) / 16777216.0f;
+        };
+        auto give = [&] {
+            seed = 99;
+            for (int i = 0; i < 1031; ++i) {
+                glColor4f(next() * 1.4f - 0.2f, next(), next(), next());
+                glTexCoord4f(next(), next(), 0.0f, 1.0f);
+                // Mostly in view, some behind the eye, far off to the side or beyond the far plane.
+                glVertex4f(next() * 12 - 6, next() * 12 - 6, next() * 80 - 40, i % 97 == 5 ? 0.0f : 1.0f);
+            }
+        };
+        recorder_clear();
+        glBegin(GL_TRIANGLE_STRIP);
+        give();
+        ctx().in_begin = 0;
+        apply_modelview();
+        apply_projection();
+        divide_texcoords();
+        divide_positions();
+        emit_vertices();
+        const std::vector<StreamItem> by_passes = recorded_stream();
+        std::vector<Vector4> positions(ctx().vertex_positions, ctx().vertex_positions + 1031);
+        std::vector<Vector4> texcoords(ctx().vertex_texcoords, ctx().vertex_texcoords + 1031);
+        ctx().vertex_count = 0;
+
+        recorder_clear();
+        glBegin(GL_TRIANGLE_STRIP);
+        give();
+        glEnd();
+        const std::vector<StreamItem> by_flush = recorded_stream();
+        ASSERT_EQ(by_flush.size(), by_passes.size());
+        size_t undrawn = 0;
+        for (size_t i = 0; i < by_flush.size(); ++i) {
+            ASSERT_EQ(by_flush[i].prim, by_passes[i].prim) << i;
+            ASSERT_EQ(by_flush[i].st, by_passes[i].st) << i;
+            ASSERT_EQ(by_flush[i].rgbaq, by_passes[i].rgbaq) << i;
+            ASSERT_EQ(by_flush[i].xyz, by_passes[i].xyz) << i;
+            ASSERT_EQ(by_flush[i].xyz_reg, by_passes[i].xyz_reg) << i;
+            undrawn += by_flush[i].xyz_reg == reg_xyz3 ? 1 : 0;
+        }
+        EXPECT_GT(undrawn, 10u);
+        EXPECT_EQ(std::memcmp(positions.data(), ctx().vertex_positions, positions.size() * sizeof(Vector4)), 0);
+        EXPECT_EQ(std::memcmp(texcoords.data(), ctx().vertex_texcoords, texcoords.size() * sizeof(Vector4)), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -423,7 +560,15 @@ INSTANTIATE_TEST_SUITE_P(
         KickCase{"quad_strip_shared", GL_QUAD_STRIP, 6, {3}, {2, 3, 4, 5}},
         KickCase{"quad_strip_first", GL_QUAD_STRIP, 6, {0}, {2, 3}},
         KickCase{"polygon", GL_POLYGON, 5, {4}, {4}},
+        // An undrawable last vertex of a group of four taints the next group.
+        KickCase{"strip_group_end", GL_TRIANGLE_STRIP, 12, {3}, {3, 4, 5}},
+        KickCase{"fan_group_end", GL_TRIANGLE_FAN, 12, {3}, {3, 4}},
+        KickCase{"line_strip_group_end", GL_LINE_STRIP, 12, {3}, {3, 4}},
+        KickCase{"triangles_group_end", GL_TRIANGLES, 12, {3}, {5}},
+        KickCase{"loop_group_end", GL_LINE_LOOP, 12, {3}, {3, 4}},
         // Across the full arrays the history carries into the next batch.
+        KickCase{"strip_across_batches_long", GL_TRIANGLE_STRIP, 1210, {1199}, {1199, 1200, 1201}},
+        KickCase{"fan_rim_across_batches", GL_TRIANGLE_FAN, 1210, {1199}, {1199, 1200}},
         KickCase{"strip_across_batches", GL_TRIANGLE_STRIP, 1203, {1199}, {1199, 1200, 1201}},
         KickCase{"fan_centre_across_batches", GL_TRIANGLE_FAN, 1300, {0}, positions_from(2, 1299)},
         KickCase{"line_strip_across_batches", GL_LINE_STRIP, 1202, {1199}, {1199, 1200}},

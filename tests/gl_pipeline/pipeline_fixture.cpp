@@ -77,6 +77,7 @@ void PipelineTest::SetUp()
     c.viewport_height = 256;
     c.matrix_mode = GL_MODELVIEW;
     c.shade_model = GL_SMOOTH;
+    c.gs_prmode_iip = 1;
     c.depth_mask = 1;
     c.depth_func = GL_LESS;
     c.primitive_mode = -1;

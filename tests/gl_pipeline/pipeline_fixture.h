@@ -47,7 +47,8 @@ size_t recorded_prim_count();
 
 // Each test starts from a zero-filled context set up as the defaults leave it (viewport
 // 0, 0, 512, 256, height 256, offsets 1024, 32-bit depth, identity matrices, no primitive yet,
-// colour 1, 1, 1, 1, texture coordinates 0, 0, 0, 1, GL_MODULATE), with the recorder running.
+// colour 1, 1, 1, 1, texture coordinates 0, 0, 0, 1, GL_MODULATE, smooth shading), with the
+// recorder running.
 class PipelineTest : public testing::Test {
 protected:
     void SetUp() override;

@@ -165,20 +165,20 @@ TEST(GsPrivileged, ResetKeepsLocalMemoryAndClearsState) {
   GsState &gs = *gs_ptr;
   gs_power_on(gs);
   gs_write_pixel(gs, GS_PSM_CT32, 0, 1, 3, 3, 0xCAFE);
-  send_ad(gs, {{GS_REG_TEST_1, 0x70000}, {GS_REG_PRIM, GS_PRIM_TRIANGLE}, {GS_REG_XYZ2, 0}});
+  send_ad(gs, {{gs_reg_test_1, 0x70000}, {gs_reg_prim, gs_prim_triangle}, {gs_reg_xyz2, 0}});
   send_words(gs, {gif_tag(5, 1, 0, 1), 0xE});  // a packet cut short
   gs_priv_write(gs, GS_PRIV_PMODE, 0xFF66);
   gs_vsync(gs);
   gs_priv_write(gs, GS_PRIV_CSR, gs_csr_reset);
   EXPECT_EQ(gs_read_pixel(gs, GS_PSM_CT32, 0, 1, 3, 3), 0xCAFEu);
-  EXPECT_EQ(gs_general_register(gs, GS_REG_TEST_1), 0u);
-  EXPECT_EQ(gs_general_register(gs, GS_REG_PRMODECONT), 1u);
+  EXPECT_EQ(gs_general_register(gs, gs_reg_test_1), 0u);
+  EXPECT_EQ(gs_general_register(gs, gs_reg_prmodecont), 1u);
   EXPECT_EQ(gs.queue.count, 0u);
   EXPECT_EQ(gs_priv_read(gs, GS_PRIV_PMODE), 0u);
   EXPECT_EQ(gs_priv_read(gs, GS_PRIV_CSR) & 0x1F, 0u);
   // The unpacker starts afresh: the next quadword is a tag.
-  send_ad(gs, {{GS_REG_TEST_1, 0x5}});
-  EXPECT_EQ(gs_general_register(gs, GS_REG_TEST_1), 0x5u);
+  send_ad(gs, {{gs_reg_test_1, 0x5}});
+  EXPECT_EQ(gs_general_register(gs, gs_reg_test_1), 0x5u);
   gs_power_on(gs);
   EXPECT_EQ(gs_read_pixel(gs, GS_PSM_CT32, 0, 1, 3, 3), 0u);
 }

@@ -119,13 +119,13 @@ class GsModelTest : public ::testing::Test {
   }
 
   void environment(uint32_t frame_psm, uint32_t zbuf_psm_field) {
-    send_ad(gs, {{GS_REG_PRMODECONT, 1},
-                 {GS_REG_FRAME_1, frame_value(0, 1, frame_psm)},
-                 {GS_REG_ZBUF_1, zbuf_value(test_zbp, zbuf_psm_field)},
-                 {GS_REG_XYOFFSET_1, 0},
-                 {GS_REG_SCISSOR_1, scissor_value(0, 63, 0, 63)},
-                 {GS_REG_TEST_1, 0},
-                 {GS_REG_COLCLAMP, 1}});
+    send_ad(gs, {{gs_reg_prmodecont, 1},
+                 {gs_reg_frame_1, frame_value(0, 1, frame_psm)},
+                 {gs_reg_zbuf_1, zbuf_value(test_zbp, zbuf_psm_field)},
+                 {gs_reg_xyoffset_1, 0},
+                 {gs_reg_scissor_1, scissor_value(0, 63, 0, 63)},
+                 {gs_reg_test_1, 0},
+                 {gs_reg_colclamp, 1}});
   }
 
   uint32_t frame_pixel(int x, int y, uint32_t psm = GS_PSM_CT32) const {
@@ -156,7 +156,7 @@ class GsModelTest : public ::testing::Test {
   }
   // Additive blending with colour R = 1: each pixel's red counts how often it was drawn.
   void counting_blend() {
-    send_ad(gs, {{GS_REG_ALPHA_1, 0x0000008000000000ull | (0u << 0) | (2u << 2) | (2u << 4) | (1u << 6)},
-                 {GS_REG_RGBAQ, rgbaq(1, 0, 0, 0x80)}});
+    send_ad(gs, {{gs_reg_alpha_1, 0x0000008000000000ull | (0u << 0) | (2u << 2) | (2u << 4) | (1u << 6)},
+                 {gs_reg_rgbaq, rgbaq(1, 0, 0, 0x80)}});
   }
 };

@@ -88,10 +88,10 @@ TEST(GsLocalMemory, PaletteFormatsHaveNoLayoutHere) {
 
 TEST_F(GsModelTest, DrawnPixelLandsAtTheHardwareAddress) {
   // A point at (9, 2) in a 32-bit frame at page 3: block 1 of the page, word 17 of the block.
-  send_ad(gs, {{GS_REG_FRAME_1, frame_value(3, 1, GS_PSM_CT32)},
-               {GS_REG_PRIM, GS_PRIM_POINT},
-               {GS_REG_RGBAQ, rgbaq(0x11, 0x22, 0x33, 0x44)},
-               {GS_REG_XYZ2, xyz(9 * 16, 2 * 16)}});
+  send_ad(gs, {{gs_reg_frame_1, frame_value(3, 1, GS_PSM_CT32)},
+               {gs_reg_prim, gs_prim_point},
+               {gs_reg_rgbaq, rgbaq(0x11, 0x22, 0x33, 0x44)},
+               {gs_reg_xyz2, xyz(9 * 16, 2 * 16)}});
   const size_t byte = (3 * 2048 + 64 + 17) * 4;
   EXPECT_EQ(gs.local_memory[byte + 0], 0x11);
   EXPECT_EQ(gs.local_memory[byte + 1], 0x22);
@@ -99,10 +99,10 @@ TEST_F(GsModelTest, DrawnPixelLandsAtTheHardwareAddress) {
   EXPECT_EQ(gs.local_memory[byte + 3], 0x44);
 
   // The same point in a 16-bit frame: block 0, halfword 35 (column 9 of row 2).
-  send_ad(gs, {{GS_REG_FRAME_1, frame_value(3, 1, GS_PSM_CT16)},
-               {GS_REG_PRIM, GS_PRIM_POINT},
-               {GS_REG_RGBAQ, rgbaq(0xF8, 0, 0, 0x80)},
-               {GS_REG_XYZ2, xyz(9 * 16, 2 * 16)}});
+  send_ad(gs, {{gs_reg_frame_1, frame_value(3, 1, GS_PSM_CT16)},
+               {gs_reg_prim, gs_prim_point},
+               {gs_reg_rgbaq, rgbaq(0xF8, 0, 0, 0x80)},
+               {gs_reg_xyz2, xyz(9 * 16, 2 * 16)}});
   const size_t hbyte = (3 * 4096 + 35) * 2;
   EXPECT_EQ(gs.local_memory[hbyte], 0x1F);
   EXPECT_EQ(gs.local_memory[hbyte + 1], 0x80);
@@ -110,10 +110,10 @@ TEST_F(GsModelTest, DrawnPixelLandsAtTheHardwareAddress) {
 
 TEST_F(GsModelTest, DrawingNearTheEndOfMemoryWrapsToTheStart) {
   // FBP 511 is the last page; the second row of pages lies past 4 MiB and wraps to page 0.
-  send_ad(gs, {{GS_REG_FRAME_1, frame_value(511, 1, GS_PSM_CT32)},
-               {GS_REG_PRIM, GS_PRIM_POINT},
-               {GS_REG_RGBAQ, rgbaq(1, 2, 3, 4)},
-               {GS_REG_XYZ2, xyz(0, 32 * 16)}});
+  send_ad(gs, {{gs_reg_frame_1, frame_value(511, 1, GS_PSM_CT32)},
+               {gs_reg_prim, gs_prim_point},
+               {gs_reg_rgbaq, rgbaq(1, 2, 3, 4)},
+               {gs_reg_xyz2, xyz(0, 32 * 16)}});
   EXPECT_EQ(gs_memory_read32(gs, 0), 0x04030201u);
 }
 

@@ -6,10 +6,10 @@ namespace {
 
 // A 2 × 2 sprite at (1, 1) with colour and depth.
 void draw_square(GsState &gs, uint64_t colour, uint32_t z, uint64_t prim_bits = 0) {
-  send_ad(gs, {{GS_REG_PRIM, GS_PRIM_SPRITE | prim_bits},
-               {GS_REG_RGBAQ, colour},
-               {GS_REG_XYZ2, xyz(16, 16, z)},
-               {GS_REG_XYZ2, xyz(48, 48, z)}});
+  send_ad(gs, {{gs_reg_prim, gs_prim_sprite | prim_bits},
+               {gs_reg_rgbaq, colour},
+               {gs_reg_xyz2, xyz(16, 16, z)},
+               {gs_reg_xyz2, xyz(48, 48, z)}});
 }
 
 constexpr uint32_t old_colour = 0x11223344;
@@ -48,8 +48,8 @@ TEST_F(GsModelTest, DepthFunctionsAndZte) {
                        old_colour);
       }
     }
-    send_ad(gs, {{GS_REG_ZBUF_1, zbuf_value(test_zbp, 0, c.zmsk)},
-                 {GS_REG_TEST_1, test_value(0, 0, 0, 0, c.zte, c.ztst)}});
+    send_ad(gs, {{gs_reg_zbuf_1, zbuf_value(test_zbp, 0, c.zmsk)},
+                 {gs_reg_test_1, test_value(0, 0, 0, 0, c.zte, c.ztst)}});
     draw_square(gs, rgbaq(1, 2, 3, 4), c.incoming);
     EXPECT_EQ(frame_pixel(1, 1), c.colour_written ? 0x04030201u : old_colour) << c.what;
     EXPECT_EQ(depth_pixel(2, 2), c.depth_after) << c.what;
@@ -71,7 +71,7 @@ TEST_F(GsModelTest, DepthIsClampedToItsFormat) {
   for (const FormatCase &c : cases) {
     gs_power_on(gs);
     environment(GS_PSM_CT32, c.field);
-    send_ad(gs, {{GS_REG_TEST_1, test_value(0, 0, 0, 0, 1, 1)}});
+    send_ad(gs, {{gs_reg_test_1, test_value(0, 0, 0, 0, 1, 1)}});
     draw_square(gs, rgbaq(1, 1, 1, 1), c.incoming);
     EXPECT_EQ(depth_pixel(1, 1, c.psm), c.expected) << c.psm;
   }
@@ -80,13 +80,13 @@ TEST_F(GsModelTest, DepthIsClampedToItsFormat) {
   environment(GS_PSM_CT32, 1);
   const uint32_t word = gs_pixel_address(GS_PSM_Z24, test_zbp * 32, 1, 1, 1);
   gs_memory_write32(gs, word, 0xAB000000);
-  send_ad(gs, {{GS_REG_TEST_1, test_value(0, 0, 0, 0, 1, 1)}});
+  send_ad(gs, {{gs_reg_test_1, test_value(0, 0, 0, 0, 1, 1)}});
   draw_square(gs, rgbaq(1, 1, 1, 1), 0x123456);
   EXPECT_EQ(gs_memory_read32(gs, word), 0xAB123456u);
 }
 
 TEST_F(GsModelTest, GreaterDepthTestKeepsTheNearerOfTwoSurfaces) {
-  send_ad(gs, {{GS_REG_TEST_1, test_value(0, 0, 0, 0, 1, 3)}});
+  send_ad(gs, {{gs_reg_test_1, test_value(0, 0, 0, 0, 1, 3)}});
   draw_square(gs, rgbaq(1, 0, 0, 0x80), 5000);
   draw_square(gs, rgbaq(2, 0, 0, 0x80), 4000);  // farther: hidden
   EXPECT_EQ(frame_pixel(1, 1) & 0xFF, 1u);
@@ -120,7 +120,7 @@ TEST_F(GsModelTest, AlphaTestFailureModes) {
       environment(GS_PSM_CT32, 0);
       fill_depth(100);
       gs_write_pixel(gs, GS_PSM_CT32, 0, 1, 1, 1, old_colour);
-      send_ad(gs, {{GS_REG_TEST_1, test_value(1, atst, 0, c.afail, 1, 1)}});
+      send_ad(gs, {{gs_reg_test_1, test_value(1, atst, 0, c.afail, 1, 1)}});
       draw_square(gs, rgbaq(0x11, 0x22, 0x33, 0x80), 200);
       EXPECT_EQ(frame_pixel(1, 1), c.colour_after) << c.what << " ATST " << atst;
       EXPECT_EQ(depth_pixel(1, 1), c.depth_after) << c.what << " ATST " << atst;
@@ -130,14 +130,14 @@ TEST_F(GsModelTest, AlphaTestFailureModes) {
 
 TEST_F(GsModelTest, AlphaTestComparesEachPixel) {
   // Alpha runs 0 to 120 across a Gouraud triangle; GEQUAL 64 passes from x = 8 on.
-  send_ad(gs, {{GS_REG_TEST_1, test_value(1, 5, 64, 0, 0, 1)},
-               {GS_REG_PRIM, GS_PRIM_TRIANGLE | prim_iip},
-               {GS_REG_RGBAQ, rgbaq(9, 9, 9, 0)},
-               {GS_REG_XYZ2, xyz(0, 0)},
-               {GS_REG_RGBAQ, rgbaq(9, 9, 9, 120)},
-               {GS_REG_XYZ2, xyz(15 * 16, 0)},
-               {GS_REG_RGBAQ, rgbaq(9, 9, 9, 0)},
-               {GS_REG_XYZ2, xyz(0, 15 * 16)}});
+  send_ad(gs, {{gs_reg_test_1, test_value(1, 5, 64, 0, 0, 1)},
+               {gs_reg_prim, gs_prim_triangle | prim_iip},
+               {gs_reg_rgbaq, rgbaq(9, 9, 9, 0)},
+               {gs_reg_xyz2, xyz(0, 0)},
+               {gs_reg_rgbaq, rgbaq(9, 9, 9, 120)},
+               {gs_reg_xyz2, xyz(15 * 16, 0)},
+               {gs_reg_rgbaq, rgbaq(9, 9, 9, 0)},
+               {gs_reg_xyz2, xyz(0, 15 * 16)}});
   EXPECT_EQ(frame_pixel(7, 0), 0u);
   EXPECT_EQ(frame_pixel(8, 0), 0x40090909u);
   EXPECT_EQ(frame_pixel(8, 6), 0x40090909u);
@@ -147,7 +147,7 @@ TEST_F(GsModelTest, AlphaTestComparesEachPixel) {
 TEST_F(GsModelTest, AlphaBlendingAndColourClamp) {
   // (Cs - Cd) * As >> 7 + Cd with As 0x40: half of each.
   gs_write_pixel(gs, GS_PSM_CT32, 0, 1, 1, 1, 0x00C86420);
-  send_ad(gs, {{GS_REG_ALPHA_1, 0 | (1u << 2) | (0u << 4) | (1u << 6)}});
+  send_ad(gs, {{gs_reg_alpha_1, 0 | (1u << 2) | (0u << 4) | (1u << 6)}});
   draw_square(gs, rgbaq(0x60, 0x24, 0xFF, 0x40), 0, prim_abe);
   // R: (0x60 - 0x20) * 64 >> 7 + 0x20 = 0x40; G: (0x24 - 0x64) * 64 >> 7 + 0x64 = 0x44;
   // B: (0xFF - 0xC8) * 64 >> 7 + 0xC8 = 0xE3; alpha is the source's.
@@ -156,15 +156,15 @@ TEST_F(GsModelTest, AlphaBlendingAndColourClamp) {
   // Cs + Cd overflows: COLCLAMP 1 clamps, COLCLAMP 0 keeps the low 8 bits.
   for (uint32_t colclamp : {1u, 0u}) {
     gs_write_pixel(gs, GS_PSM_CT32, 0, 1, 1, 1, 0x00F0F0F0);
-    send_ad(gs, {{GS_REG_COLCLAMP, colclamp},
-                 {GS_REG_ALPHA_1, 0x0000008000000000ull | (2u << 2) | (2u << 4) | (1u << 6)}});
+    send_ad(gs, {{gs_reg_colclamp, colclamp},
+                 {gs_reg_alpha_1, 0x0000008000000000ull | (2u << 2) | (2u << 4) | (1u << 6)}});
     draw_square(gs, rgbaq(0x20, 0x10, 0x00, 0x80), 0, prim_abe);
     EXPECT_EQ(frame_pixel(1, 1) & 0xFFFFFF, colclamp != 0 ? 0xF0FFFFu : 0xF00010u) << colclamp;
   }
 
   // PABE: only pixels with alpha bit 7 set are blended.
   gs_write_pixel(gs, GS_PSM_CT32, 0, 1, 1, 1, 0x00F0F0F0);
-  send_ad(gs, {{GS_REG_PABE, 1}, {GS_REG_COLCLAMP, 1}});
+  send_ad(gs, {{gs_reg_pabe, 1}, {gs_reg_colclamp, 1}});
   draw_square(gs, rgbaq(0x20, 0x10, 0x00, 0x7F), 0, prim_abe);
   EXPECT_EQ(frame_pixel(1, 1), 0x7F001020u);
 }
@@ -172,7 +172,7 @@ TEST_F(GsModelTest, AlphaBlendingAndColourClamp) {
 TEST_F(GsModelTest, FrameMaskAndFormats) {
   // FBMSK keeps the masked bits.
   gs_write_pixel(gs, GS_PSM_CT32, 0, 1, 1, 1, 0xAABBCCDD);
-  send_ad(gs, {{GS_REG_FRAME_1, frame_value(0, 1, GS_PSM_CT32, 0xFF0000FF)}});
+  send_ad(gs, {{gs_reg_frame_1, frame_value(0, 1, GS_PSM_CT32, 0xFF0000FF)}});
   draw_square(gs, rgbaq(0x11, 0x22, 0x33, 0x44), 0);
   EXPECT_EQ(frame_pixel(1, 1), 0xAA3322DDu);
 
@@ -197,11 +197,11 @@ TEST_F(GsModelTest, FrameMaskAndFormats) {
 TEST_F(GsModelTest, DestinationAlphaTestAndFba) {
   gs_write_pixel(gs, GS_PSM_CT32, 0, 1, 1, 1, 0x80000000);
   gs_write_pixel(gs, GS_PSM_CT32, 0, 1, 2, 1, 0x00000000);
-  send_ad(gs, {{GS_REG_TEST_1, (1u << 14) | (1u << 15)}});  // DATE, DATM 1: pass where bit 7 set
+  send_ad(gs, {{gs_reg_test_1, (1u << 14) | (1u << 15)}});  // DATE, DATM 1: pass where bit 7 set
   draw_square(gs, rgbaq(5, 5, 5, 0x10), 0);
   EXPECT_EQ(frame_pixel(1, 1), 0x10050505u);
   EXPECT_EQ(frame_pixel(2, 1), 0u);
-  send_ad(gs, {{GS_REG_TEST_1, 0}, {GS_REG_FBA_1, 1}});
+  send_ad(gs, {{gs_reg_test_1, 0}, {gs_reg_fba_1, 1}});
   draw_square(gs, rgbaq(5, 5, 5, 0x10), 0);
   EXPECT_EQ(frame_pixel(2, 1), 0x90050505u);
 }
@@ -271,8 +271,8 @@ TEST_F(GsClearTest, ColourClearWritesOnlyTheColourBuffer) {
   EXPECT_EQ(count_colour(0, 0x808000FF), 512 * 256);
   EXPECT_EQ(count_colour(64 * 32, 0x5A5A5A5A), 512 * 256);  // the other buffer
   EXPECT_EQ(count_depth(0x12345678), 512 * 256);
-  EXPECT_EQ(gs_general_register(gs, GS_REG_TEST_1), 0x70000u);
-  EXPECT_EQ(gs_general_register(gs, GS_REG_PRMODE), 0x18u);
+  EXPECT_EQ(gs_general_register(gs, gs_reg_test_1), 0x70000u);
+  EXPECT_EQ(gs_general_register(gs, gs_reg_prmode), 0x18u);
 }
 
 TEST_F(GsClearTest, DepthClearWritesOnlyDepth) {
@@ -286,6 +286,88 @@ TEST_F(GsClearTest, CombinedClearWritesBoth) {
   EXPECT_EQ(count_colour(0, 0x80FFFFFF), 512 * 256);
   EXPECT_EQ(count_depth(0), 512 * 256);
   EXPECT_EQ(count_colour(64 * 32, 0x5A5A5A5A), 512 * 256);
+}
+
+}  // namespace
+
+namespace {
+
+// The fast span functions must give exactly what the general ones give. Blending Cs × FIX 0x80 >> 7
+// with B = D = 0 leaves every colour as it is but takes the general path, so the same random
+// primitives drawn with and without it must leave the same memory.
+TEST(GsPixelPaths, FastAndGeneralSpansAgree) {
+  auto fast_ptr = std::make_unique<GsState>();
+  auto general_ptr = std::make_unique<GsState>();
+  GsState *states[2] = {fast_ptr.get(), general_ptr.get()};
+  uint64_t seed = 42;
+  auto rnd = [&seed](uint32_t n) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>((seed >> 33) % n);
+  };
+  std::vector<uint32_t> texels(32 * 32);
+  for (uint32_t &t : texels) {
+    t = rnd(0xFFFFFF) | (rnd(256) << 24);
+  }
+  for (GsState *gs : states) {
+    gs_power_on(*gs);
+    send_ad(*gs, {{gs_reg_prmodecont, 1},
+                  {gs_reg_frame_1, frame_value(0, 2, GS_PSM_CT32)},
+                  {gs_reg_zbuf_1, zbuf_value(16, 0)},
+                  {gs_reg_scissor_1, scissor_value(0, 127, 0, 63)},
+                  {gs_reg_alpha_1, 0x0000008000000000ull | (2u << 2) | (2u << 4) | (2u << 6)}});
+    for (uint32_t y = 0; y < 32; y++) {
+      for (uint32_t x = 0; x < 32; x++) {
+        gs_write_pixel(*gs, GS_PSM_CT32, 1024, 1, x, y, texels[y * 32 + x]);
+      }
+    }
+  }
+  for (int prim = 0; prim < 400; prim++) {
+    const uint32_t tfx = rnd(4);
+    const uint32_t tcc = rnd(2);
+    const uint32_t filter = rnd(2);
+    const uint32_t wrap = rnd(2) * 5;  // REPEAT both, or CLAMP both
+    const uint64_t attributes = (rnd(2) ? prim_iip : 0) | (rnd(4) != 0 ? prim_tme : 0) |
+                                (rnd(3) == 0 ? prim_fst : 0);
+    const uint64_t test = test_value(0, 0, 0, 0, rnd(3) != 0 ? 1 : 0, 1 + rnd(3));
+    const uint32_t type = rnd(3) == 0 ? gs_prim_sprite : gs_prim_triangle;
+    std::vector<RegisterWrite> writes;
+    for (int v = 0; v < 3; v++) {
+      const float q = 0.25f + static_cast<float>(rnd(1000)) / 400.0f;
+      writes.push_back({gs_reg_rgbaq, rgbaq(rnd(256), rnd(256), rnd(256), rnd(256), q)});
+      writes.push_back({gs_reg_st, st_value(static_cast<float>(rnd(3000)) / 1000.0f * q - q,
+                                            static_cast<float>(rnd(3000)) / 1000.0f * q - q)});
+      writes.push_back({gs_reg_uv, uv_value(rnd(1024), rnd(1024))});
+      writes.push_back({gs_reg_xyz2, xyz(static_cast<int32_t>(rnd(2300)) - 100,
+                                         static_cast<int32_t>(rnd(1200)) - 100, rnd(0xFFFFFFFF))});
+    }
+    for (int path = 0; path < 2; path++) {
+      GsState &gs = *states[path];
+      send_ad(gs, {{gs_reg_tex0_1, tex0_value(1024, 1, GS_PSM_CT32, 5, 5, tcc, tfx)},
+                   {gs_reg_tex1_1, uint64_t{filter} << 5},
+                   {gs_reg_clamp_1, wrap},
+                   {gs_reg_test_1, test},
+                   {gs_reg_prim, type | attributes | (path == 1 ? prim_abe : 0)}});
+      for (const RegisterWrite &w : writes) {
+        send_ad(gs, {w});
+      }
+    }
+  }
+  EXPECT_EQ(fast_ptr->counters.primitives, general_ptr->counters.primitives);
+  EXPECT_GT(fast_ptr->counters.primitives, 300u);
+  size_t differences = 0;
+  for (uint32_t y = 0; y < 64; y++) {
+    for (uint32_t x = 0; x < 128; x++) {
+      differences += gs_read_pixel(*fast_ptr, GS_PSM_CT32, 0, 2, x, y) !=
+                             gs_read_pixel(*general_ptr, GS_PSM_CT32, 0, 2, x, y)
+                         ? 1
+                         : 0;
+      differences += gs_read_pixel(*fast_ptr, GS_PSM_Z32, 16 * 32, 2, x, y) !=
+                             gs_read_pixel(*general_ptr, GS_PSM_Z32, 16 * 32, 2, x, y)
+                         ? 1
+                         : 0;
+    }
+  }
+  EXPECT_EQ(differences, 0u);
 }
 
 }  // namespace

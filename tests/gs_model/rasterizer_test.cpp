@@ -18,42 +18,42 @@ struct CoverageCase {
 // Pixel centres are at integer coordinates. Worked out by hand with rows [ceil(y_top),
 // ceil(y_bottom)) and spans [ceil(x_left), ceil(x_right)).
 const CoverageCase coverage_cases[] = {
-    {"triangle on pixel corners", GS_PRIM_TRIANGLE,
+    {"triangle on pixel corners", gs_prim_triangle,
      {{0, 0}, {64, 0}, {0, 64}},
      {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {0, 3}}},
-    {"the other half of the square", GS_PRIM_TRIANGLE,
+    {"the other half of the square", gs_prim_triangle,
      {{64, 0}, {64, 64}, {0, 64}},
      {{3, 1}, {2, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3}}},
-    {"triangle on half pixels", GS_PRIM_TRIANGLE,
+    {"triangle on half pixels", gs_prim_triangle,
      {{8, 8}, {56, 8}, {8, 56}},
      {{1, 1}, {2, 1}, {1, 2}}},
-    {"vertex order does not matter", GS_PRIM_TRIANGLE,
+    {"vertex order does not matter", gs_prim_triangle,
      {{8, 56}, {8, 8}, {56, 8}},
      {{1, 1}, {2, 1}, {1, 2}}},
-    {"thin sliver covering no centre", GS_PRIM_TRIANGLE,
+    {"thin sliver covering no centre", gs_prim_triangle,
      {{20, 0}, {28, 0}, {24, 60}},
      {}},
-    {"sprite on fractions", GS_PRIM_SPRITE,
+    {"sprite on fractions", gs_prim_sprite,
      {{8, 8}, {48, 32}},
      {{1, 1}, {2, 1}}},
-    {"sprite given right to left, bottom up", GS_PRIM_SPRITE,
+    {"sprite given right to left, bottom up", gs_prim_sprite,
      {{48, 32}, {8, 8}},
      {{1, 1}, {2, 1}}},
-    {"sprite on corners", GS_PRIM_SPRITE,
+    {"sprite on corners", gs_prim_sprite,
      {{16, 16}, {48, 48}},
      {{1, 1}, {2, 1}, {1, 2}, {2, 2}}},
-    {"point rounds to the nearest pixel", GS_PRIM_POINT, {{40, 55}}, {{3, 3}}},
-    {"point just below half", GS_PRIM_POINT, {{39, 7}}, {{2, 0}}},
-    {"horizontal line leaves its last pixel", GS_PRIM_LINE,
+    {"point rounds to the nearest pixel", gs_prim_point, {{40, 55}}, {{3, 3}}},
+    {"point just below half", gs_prim_point, {{39, 7}}, {{2, 0}}},
+    {"horizontal line leaves its last pixel", gs_prim_line,
      {{0, 0}, {64, 0}},
      {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
-    {"diagonal line", GS_PRIM_LINE,
+    {"diagonal line", gs_prim_line,
      {{0, 0}, {48, 48}},
      {{0, 0}, {1, 1}, {2, 2}}},
-    {"steep line steps in y", GS_PRIM_LINE,
+    {"steep line steps in y", gs_prim_line,
      {{0, 0}, {16, 64}},
      {{0, 0}, {0, 1}, {1, 2}, {1, 3}}},
-    {"line drawn backwards", GS_PRIM_LINE,
+    {"line drawn backwards", gs_prim_line,
      {{64, 16}, {0, 16}},
      {{4, 1}, {3, 1}, {2, 1}, {1, 1}}},
 };
@@ -62,9 +62,9 @@ TEST_F(GsModelTest, PrimitivesCoverTheHandComputedPixels) {
   for (const CoverageCase &c : coverage_cases) {
     gs_power_on(gs);
     environment(GS_PSM_CT32, 0);
-    send_ad(gs, {{GS_REG_PRIM, c.prim}, {GS_REG_RGBAQ, rgbaq(255, 255, 255, 0x80)}});
+    send_ad(gs, {{gs_reg_prim, c.prim}, {gs_reg_rgbaq, rgbaq(255, 255, 255, 0x80)}});
     for (const Vertex16 &v : c.vertices) {
-      send_ad(gs, {{GS_REG_XYZ2, xyz(v.x, v.y)}});
+      send_ad(gs, {{gs_reg_xyz2, xyz(v.x, v.y)}});
     }
     EXPECT_EQ(covered(), c.expected) << c.what;
   }
@@ -72,26 +72,26 @@ TEST_F(GsModelTest, PrimitivesCoverTheHandComputedPixels) {
 
 TEST_F(GsModelTest, XyoffsetMovesPrimitiveSpaceOntoTheWindow) {
   // The library's offset: window pixel (0, 0) is at 1024.0 in primitive space.
-  send_ad(gs, {{GS_REG_XYOFFSET_1, 0x400000004000ull},
-               {GS_REG_PRIM, GS_PRIM_SPRITE},
-               {GS_REG_RGBAQ, rgbaq(9, 9, 9, 9)},
-               {GS_REG_XYZ2, xyz(0x4000 + 32, 0x4000 + 16)},
-               {GS_REG_XYZ2, xyz(0x4000 + 48, 0x4000 + 32)}});
+  send_ad(gs, {{gs_reg_xyoffset_1, 0x400000004000ull},
+               {gs_reg_prim, gs_prim_sprite},
+               {gs_reg_rgbaq, rgbaq(9, 9, 9, 9)},
+               {gs_reg_xyz2, xyz(0x4000 + 32, 0x4000 + 16)},
+               {gs_reg_xyz2, xyz(0x4000 + 48, 0x4000 + 32)}});
   EXPECT_EQ(covered(), (PixelSet{{2, 1}}));
 }
 
 TEST_F(GsModelTest, ScissorClipsEveryPrimitive) {
-  send_ad(gs, {{GS_REG_SCISSOR_1, scissor_value(2, 3, 1, 2)},
-               {GS_REG_PRIM, GS_PRIM_TRIANGLE},
-               {GS_REG_RGBAQ, rgbaq(1, 1, 1, 1)},
-               {GS_REG_XYZ2, xyz(0, 0)},
-               {GS_REG_XYZ2, xyz(256, 0)},
-               {GS_REG_XYZ2, xyz(0, 256)},
-               {GS_REG_PRIM, GS_PRIM_POINT},
-               {GS_REG_XYZ2, xyz(16 * 4, 16)},
-               {GS_REG_PRIM, GS_PRIM_LINE},
-               {GS_REG_XYZ2, xyz(0, 16 * 5)},
-               {GS_REG_XYZ2, xyz(16 * 8, 16 * 5)}});
+  send_ad(gs, {{gs_reg_scissor_1, scissor_value(2, 3, 1, 2)},
+               {gs_reg_prim, gs_prim_triangle},
+               {gs_reg_rgbaq, rgbaq(1, 1, 1, 1)},
+               {gs_reg_xyz2, xyz(0, 0)},
+               {gs_reg_xyz2, xyz(256, 0)},
+               {gs_reg_xyz2, xyz(0, 256)},
+               {gs_reg_prim, gs_prim_point},
+               {gs_reg_xyz2, xyz(16 * 4, 16)},
+               {gs_reg_prim, gs_prim_line},
+               {gs_reg_xyz2, xyz(0, 16 * 5)},
+               {gs_reg_xyz2, xyz(16 * 8, 16 * 5)}});
   EXPECT_EQ(covered(), (PixelSet{{2, 1}, {3, 1}, {2, 2}, {3, 2}}));
 }
 
@@ -103,19 +103,19 @@ TEST_F(GsModelTest, SharedEdgesAreDrawnOnce) {
     std::vector<Vertex16> vertices;
   };
   const Mesh meshes[] = {
-      {"triangle strip of a square", GS_PRIM_TRIANGLE_STRIP,
+      {"triangle strip of a square", gs_prim_triangle_strip,
        {{8, 8}, {200, 8}, {8, 150}, {200, 150}}},
-      {"triangle fan around a centre", GS_PRIM_TRIANGLE_FAN,
+      {"triangle fan around a centre", gs_prim_triangle_fan,
        {{100, 100}, {10, 10}, {190, 12}, {185, 190}, {12, 180}, {10, 10}}},
-      {"line strip", GS_PRIM_LINE_STRIP, {{0, 0}, {64, 0}, {64, 64}, {0, 64}, {0, 0}}},
+      {"line strip", gs_prim_line_strip, {{0, 0}, {64, 0}, {64, 64}, {0, 64}, {0, 0}}},
   };
   for (const Mesh &m : meshes) {
     gs_power_on(gs);
     environment(GS_PSM_CT32, 0);
     counting_blend();
-    send_ad(gs, {{GS_REG_PRIM, m.prim | prim_abe}});
+    send_ad(gs, {{gs_reg_prim, m.prim | prim_abe}});
     for (const Vertex16 &v : m.vertices) {
-      send_ad(gs, {{GS_REG_XYZ2, xyz(v.x, v.y)}});
+      send_ad(gs, {{gs_reg_xyz2, xyz(v.x, v.y)}});
     }
     int drawn = 0;
     for (int y = 0; y < 64; y++) {
@@ -131,12 +131,12 @@ TEST_F(GsModelTest, SharedEdgesAreDrawnOnce) {
 
 TEST_F(GsModelTest, StripCoversTheSameAsItsTriangles) {
   // A strip of four vertices equals the triangles (v0 v1 v2) and (v1 v2 v3) of a 12 × 9 square.
-  send_ad(gs, {{GS_REG_PRIM, GS_PRIM_TRIANGLE_STRIP},
-               {GS_REG_RGBAQ, rgbaq(1, 1, 1, 1)},
-               {GS_REG_XYZ2, xyz(16, 16)},
-               {GS_REG_XYZ2, xyz(13 * 16, 16)},
-               {GS_REG_XYZ2, xyz(16, 10 * 16)},
-               {GS_REG_XYZ2, xyz(13 * 16, 10 * 16)}});
+  send_ad(gs, {{gs_reg_prim, gs_prim_triangle_strip},
+               {gs_reg_rgbaq, rgbaq(1, 1, 1, 1)},
+               {gs_reg_xyz2, xyz(16, 16)},
+               {gs_reg_xyz2, xyz(13 * 16, 16)},
+               {gs_reg_xyz2, xyz(16, 10 * 16)},
+               {gs_reg_xyz2, xyz(13 * 16, 10 * 16)}});
   PixelSet square;
   for (int y = 1; y < 10; y++) {
     for (int x = 1; x < 13; x++) {
@@ -157,57 +157,57 @@ TEST_F(GsModelTest, Xyz3QueuesWithoutDrawing) {
   // Small right triangles at known places: corner (cx, cy), legs of 2 pixels: pixels (cx, cy),
   // (cx + 1, cy), (cx, cy + 1).
   const QueueCase cases[] = {
-      {"list: a skipped third vertex drops the triangle and restarts the queue", GS_PRIM_TRIANGLE,
+      {"list: a skipped third vertex drops the triangle and restarts the queue", gs_prim_triangle,
        {{{0, 0}, true}, {{32, 0}, true}, {{0, 32}, false},
         {{160, 160}, true}, {{192, 160}, true}, {{160, 192}, true}},
        {{10, 10}, {11, 10}, {10, 11}}},
-      {"list: a skipped first vertex is still queued", GS_PRIM_TRIANGLE,
+      {"list: a skipped first vertex is still queued", gs_prim_triangle,
        {{{160, 160}, false}, {{192, 160}, true}, {{160, 192}, true}},
        {{10, 10}, {11, 10}, {10, 11}}},
-      {"strip: the skipped vertex stays as history", GS_PRIM_TRIANGLE_STRIP,
+      {"strip: the skipped vertex stays as history", gs_prim_triangle_strip,
        {{{0, 0}, true}, {{160, 160}, true}, {{192, 160}, false}, {{160, 192}, true}},
        {{10, 10}, {11, 10}, {10, 11}}},
-      {"fan: the centre stays, the skipped vertex becomes the previous one", GS_PRIM_TRIANGLE_FAN,
+      {"fan: the centre stays, the skipped vertex becomes the previous one", gs_prim_triangle_fan,
        {{{160, 160}, true}, {{0, 0}, true}, {{192, 160}, false}, {{160, 192}, true}},
        {{10, 10}, {11, 10}, {10, 11}}},
-      {"points: XYZ3 draws nothing", GS_PRIM_POINT,
+      {"points: XYZ3 draws nothing", gs_prim_point,
        {{{16, 16}, false}, {{48, 48}, true}},
        {{3, 3}}},
-      {"sprite: a skipped second vertex restarts", GS_PRIM_SPRITE,
+      {"sprite: a skipped second vertex restarts", gs_prim_sprite,
        {{{0, 0}, true}, {{64, 64}, false}, {{160, 160}, true}, {{176, 176}, true}},
        {{10, 10}}},
   };
   for (const QueueCase &c : cases) {
     gs_power_on(gs);
     environment(GS_PSM_CT32, 0);
-    send_ad(gs, {{GS_REG_PRIM, c.prim}, {GS_REG_RGBAQ, rgbaq(1, 1, 1, 1)}});
+    send_ad(gs, {{gs_reg_prim, c.prim}, {gs_reg_rgbaq, rgbaq(1, 1, 1, 1)}});
     for (const auto &[v, kick] : c.vertices) {
-      send_ad(gs, {{kick ? GS_REG_XYZ2 : GS_REG_XYZ3, xyz(v.x, v.y)}});
+      send_ad(gs, {{kick ? gs_reg_xyz2 : gs_reg_xyz3, xyz(v.x, v.y)}});
     }
     EXPECT_EQ(covered(), c.expected) << c.what;
   }
 }
 
 TEST_F(GsModelTest, PrimWriteRestartsTheQueue) {
-  send_ad(gs, {{GS_REG_PRIM, GS_PRIM_TRIANGLE},
-               {GS_REG_RGBAQ, rgbaq(1, 1, 1, 1)},
-               {GS_REG_XYZ2, xyz(0, 0)},
-               {GS_REG_XYZ2, xyz(640, 0)},
-               {GS_REG_PRIM, GS_PRIM_TRIANGLE},
-               {GS_REG_XYZ2, xyz(160, 160)},
-               {GS_REG_XYZ2, xyz(192, 160)},
-               {GS_REG_XYZ2, xyz(160, 192)}});
+  send_ad(gs, {{gs_reg_prim, gs_prim_triangle},
+               {gs_reg_rgbaq, rgbaq(1, 1, 1, 1)},
+               {gs_reg_xyz2, xyz(0, 0)},
+               {gs_reg_xyz2, xyz(640, 0)},
+               {gs_reg_prim, gs_prim_triangle},
+               {gs_reg_xyz2, xyz(160, 160)},
+               {gs_reg_xyz2, xyz(192, 160)},
+               {gs_reg_xyz2, xyz(160, 192)}});
   EXPECT_EQ(covered(), (PixelSet{{10, 10}, {11, 10}, {10, 11}}));
 }
 
 TEST_F(GsModelTest, FlatShadingTakesTheLastVertexColour) {
-  send_ad(gs, {{GS_REG_PRIM, GS_PRIM_TRIANGLE},
-               {GS_REG_RGBAQ, rgbaq(10, 0, 0, 0x80)},
-               {GS_REG_XYZ2, xyz(0, 0)},
-               {GS_REG_RGBAQ, rgbaq(0, 20, 0, 0x80)},
-               {GS_REG_XYZ2, xyz(256, 0)},
-               {GS_REG_RGBAQ, rgbaq(0, 0, 30, 0x40)},
-               {GS_REG_XYZ2, xyz(0, 256)}});
+  send_ad(gs, {{gs_reg_prim, gs_prim_triangle},
+               {gs_reg_rgbaq, rgbaq(10, 0, 0, 0x80)},
+               {gs_reg_xyz2, xyz(0, 0)},
+               {gs_reg_rgbaq, rgbaq(0, 20, 0, 0x80)},
+               {gs_reg_xyz2, xyz(256, 0)},
+               {gs_reg_rgbaq, rgbaq(0, 0, 30, 0x40)},
+               {gs_reg_xyz2, xyz(0, 256)}});
   for (const auto &[x, y] : covered()) {
     ASSERT_EQ(frame_pixel(x, y), 0x401E0000u) << x << "," << y;
   }
@@ -216,24 +216,24 @@ TEST_F(GsModelTest, FlatShadingTakesTheLastVertexColour) {
   // A sprite takes its colour from the second vertex, also with IIP set.
   gs_power_on(gs);
   environment(GS_PSM_CT32, 0);
-  send_ad(gs, {{GS_REG_PRIM, GS_PRIM_SPRITE | prim_iip},
-               {GS_REG_RGBAQ, rgbaq(10, 0, 0, 0x80)},
-               {GS_REG_XYZ2, xyz(0, 0)},
-               {GS_REG_RGBAQ, rgbaq(0, 20, 0, 0x80)},
-               {GS_REG_XYZ2, xyz(64, 64)}});
+  send_ad(gs, {{gs_reg_prim, gs_prim_sprite | prim_iip},
+               {gs_reg_rgbaq, rgbaq(10, 0, 0, 0x80)},
+               {gs_reg_xyz2, xyz(0, 0)},
+               {gs_reg_rgbaq, rgbaq(0, 20, 0, 0x80)},
+               {gs_reg_xyz2, xyz(64, 64)}});
   EXPECT_EQ(frame_pixel(0, 0), 0x80001400u);
   EXPECT_EQ(frame_pixel(3, 3), 0x80001400u);
 }
 
 TEST_F(GsModelTest, GouraudInterpolatesEachChannel) {
   // Red grows 16 a pixel to the right, green 8 a pixel down, blue and alpha fixed.
-  send_ad(gs, {{GS_REG_PRIM, GS_PRIM_TRIANGLE | prim_iip},
-               {GS_REG_RGBAQ, rgbaq(0, 0, 50, 0x80)},
-               {GS_REG_XYZ2, xyz(0, 0)},
-               {GS_REG_RGBAQ, rgbaq(240, 0, 50, 0x80)},
-               {GS_REG_XYZ2, xyz(15 * 16, 0)},
-               {GS_REG_RGBAQ, rgbaq(0, 120, 50, 0x80)},
-               {GS_REG_XYZ2, xyz(0, 15 * 16)}});
+  send_ad(gs, {{gs_reg_prim, gs_prim_triangle | prim_iip},
+               {gs_reg_rgbaq, rgbaq(0, 0, 50, 0x80)},
+               {gs_reg_xyz2, xyz(0, 0)},
+               {gs_reg_rgbaq, rgbaq(240, 0, 50, 0x80)},
+               {gs_reg_xyz2, xyz(15 * 16, 0)},
+               {gs_reg_rgbaq, rgbaq(0, 120, 50, 0x80)},
+               {gs_reg_xyz2, xyz(0, 15 * 16)}});
   for (const auto &[x, y] : PixelSet{{0, 0}, {1, 0}, {7, 3}, {2, 11}, {13, 1}}) {
     const uint32_t expected = static_cast<uint32_t>(16 * x) | (static_cast<uint32_t>(8 * y) << 8) |
                               (50u << 16) | (0x80u << 24);
@@ -243,27 +243,27 @@ TEST_F(GsModelTest, GouraudInterpolatesEachChannel) {
 
 TEST_F(GsModelTest, PrmodeGivesTheAttributesWhenPrmodecontIsZero) {
   // PRMODECONT 0: IIP comes from PRMODE (Gouraud), not from PRIM (flat).
-  send_ad(gs, {{GS_REG_PRMODECONT, 0},
-               {GS_REG_PRMODE, prim_iip},
-               {GS_REG_PRIM, GS_PRIM_TRIANGLE},
-               {GS_REG_RGBAQ, rgbaq(0, 0, 0, 0x80)},
-               {GS_REG_XYZ2, xyz(0, 0)},
-               {GS_REG_RGBAQ, rgbaq(240, 0, 0, 0x80)},
-               {GS_REG_XYZ2, xyz(15 * 16, 0)},
-               {GS_REG_RGBAQ, rgbaq(0, 0, 0, 0x80)},
-               {GS_REG_XYZ2, xyz(0, 15 * 16)}});
+  send_ad(gs, {{gs_reg_prmodecont, 0},
+               {gs_reg_prmode, prim_iip},
+               {gs_reg_prim, gs_prim_triangle},
+               {gs_reg_rgbaq, rgbaq(0, 0, 0, 0x80)},
+               {gs_reg_xyz2, xyz(0, 0)},
+               {gs_reg_rgbaq, rgbaq(240, 0, 0, 0x80)},
+               {gs_reg_xyz2, xyz(15 * 16, 0)},
+               {gs_reg_rgbaq, rgbaq(0, 0, 0, 0x80)},
+               {gs_reg_xyz2, xyz(0, 15 * 16)}});
   EXPECT_EQ(frame_pixel(5, 0) & 0xFF, 80u);
   // With AC 1 the same PRIM is flat: every pixel has the last vertex's colour.
   gs_power_on(gs);
   environment(GS_PSM_CT32, 0);
-  send_ad(gs, {{GS_REG_PRMODE, prim_iip},
-               {GS_REG_PRIM, GS_PRIM_TRIANGLE},
-               {GS_REG_RGBAQ, rgbaq(0, 0, 0, 0x80)},
-               {GS_REG_XYZ2, xyz(0, 0)},
-               {GS_REG_RGBAQ, rgbaq(240, 0, 0, 0x80)},
-               {GS_REG_XYZ2, xyz(15 * 16, 0)},
-               {GS_REG_RGBAQ, rgbaq(0, 0, 7, 0x80)},
-               {GS_REG_XYZ2, xyz(0, 15 * 16)}});
+  send_ad(gs, {{gs_reg_prmode, prim_iip},
+               {gs_reg_prim, gs_prim_triangle},
+               {gs_reg_rgbaq, rgbaq(0, 0, 0, 0x80)},
+               {gs_reg_xyz2, xyz(0, 0)},
+               {gs_reg_rgbaq, rgbaq(240, 0, 0, 0x80)},
+               {gs_reg_xyz2, xyz(15 * 16, 0)},
+               {gs_reg_rgbaq, rgbaq(0, 0, 7, 0x80)},
+               {gs_reg_xyz2, xyz(0, 15 * 16)}});
   EXPECT_EQ(frame_pixel(5, 0), 0x80070000u);
 }
 

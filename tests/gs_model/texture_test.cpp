@@ -10,10 +10,10 @@ constexpr uint32_t texture_block = 16 * 32;  // page 16, clear of the frame and 
 // the data in its own transfer.
 void upload(GsState &gs, uint32_t dbp, uint32_t dbw, uint32_t psm, uint32_t w, uint32_t h,
             const std::vector<uint8_t> &bytes) {
-  send_ad(gs, {{GS_REG_BITBLTBUF, bitbltbuf_value(dbp, dbw, psm)},
-               {GS_REG_TRXPOS, 0},
-               {GS_REG_TRXREG, trxreg_value(w, h)},
-               {GS_REG_TRXDIR, 0}});
+  send_ad(gs, {{gs_reg_bitbltbuf, bitbltbuf_value(dbp, dbw, psm)},
+               {gs_reg_trxpos, 0},
+               {gs_reg_trxreg, trxreg_value(w, h)},
+               {gs_reg_trxdir, 0}});
   const size_t qwords = (bytes.size() + 15) / 16;
   send_words(gs, {0x0800000000008000ull | qwords, 0});
   std::vector<uint8_t> padded(bytes);
@@ -42,15 +42,15 @@ void upload_ramp(GsState &gs) {
 
 // A 16 × 16 sprite at the origin textured across U from 0 to u_end (1/16 texels), V 0 to 64.
 void draw_uv_sprite(GsState &gs, uint32_t u_end, uint64_t tex1, uint64_t clamp) {
-  send_ad(gs, {{GS_REG_TEX0_1, tex0_value(texture_block, 1, GS_PSM_CT32, 2, 2, 1, 1)},
-               {GS_REG_TEX1_1, tex1},
-               {GS_REG_CLAMP_1, clamp},
-               {GS_REG_PRIM, GS_PRIM_SPRITE | prim_tme | prim_fst},
-               {GS_REG_RGBAQ, rgbaq(0x80, 0x80, 0x80, 0x80)},
-               {GS_REG_UV, uv_value(0, 0)},
-               {GS_REG_XYZ2, xyz(0, 0)},
-               {GS_REG_UV, uv_value(u_end, 64)},
-               {GS_REG_XYZ2, xyz(16 * 16, 16 * 16)}});
+  send_ad(gs, {{gs_reg_tex0_1, tex0_value(texture_block, 1, GS_PSM_CT32, 2, 2, 1, 1)},
+               {gs_reg_tex1_1, tex1},
+               {gs_reg_clamp_1, clamp},
+               {gs_reg_prim, gs_prim_sprite | prim_tme | prim_fst},
+               {gs_reg_rgbaq, rgbaq(0x80, 0x80, 0x80, 0x80)},
+               {gs_reg_uv, uv_value(0, 0)},
+               {gs_reg_xyz2, xyz(0, 0)},
+               {gs_reg_uv, uv_value(u_end, 64)},
+               {gs_reg_xyz2, xyz(16 * 16, 16 * 16)}});
 }
 
 constexpr uint64_t tex1_nearest = 0;
@@ -107,16 +107,16 @@ TEST_F(GsModelTest, StqSamplesLikeUvAndDividesPerPixel) {
   upload_ramp(gs);
   // The UV sprite of NearestAndBilinearSampling in STQ: S runs 0 to 1 (4 texels), Q = 2 with S and
   // T doubled, which S / Q undoes.
-  send_ad(gs, {{GS_REG_TEX0_1, tex0_value(texture_block, 1, GS_PSM_CT32, 2, 2, 1, 1)},
-               {GS_REG_TEX1_1, tex1_linear},
-               {GS_REG_CLAMP_1, 0},
-               {GS_REG_PRIM, GS_PRIM_SPRITE | prim_tme},
-               {GS_REG_ST, st_value(0, 0)},
-               {GS_REG_RGBAQ, rgbaq(0x80, 0x80, 0x80, 0x80, 2.0f)},
-               {GS_REG_XYZ2, xyz(0, 0)},
-               {GS_REG_ST, st_value(2.0f, 2.0f)},
-               {GS_REG_RGBAQ, rgbaq(0x80, 0x80, 0x80, 0x80, 2.0f)},
-               {GS_REG_XYZ2, xyz(16 * 16, 16 * 16)}});
+  send_ad(gs, {{gs_reg_tex0_1, tex0_value(texture_block, 1, GS_PSM_CT32, 2, 2, 1, 1)},
+               {gs_reg_tex1_1, tex1_linear},
+               {gs_reg_clamp_1, 0},
+               {gs_reg_prim, gs_prim_sprite | prim_tme},
+               {gs_reg_st, st_value(0, 0)},
+               {gs_reg_rgbaq, rgbaq(0x80, 0x80, 0x80, 0x80, 2.0f)},
+               {gs_reg_xyz2, xyz(0, 0)},
+               {gs_reg_st, st_value(2.0f, 2.0f)},
+               {gs_reg_rgbaq, rgbaq(0x80, 0x80, 0x80, 0x80, 2.0f)},
+               {gs_reg_xyz2, xyz(16 * 16, 16 * 16)}});
   for (const SampleCase &c : std::vector<SampleCase>{{2, 0}, {3, 40}, {5, 120}, {7, 140}, {0, 127}}) {
     EXPECT_EQ(frame_pixel(c.x, 5) & 0xFF, c.red) << "x " << c.x;
   }
@@ -127,18 +127,18 @@ TEST_F(GsModelTest, StqSamplesLikeUvAndDividesPerPixel) {
   gs_power_on(gs);
   environment(GS_PSM_CT32, 0);
   upload_ramp(gs);
-  send_ad(gs, {{GS_REG_TEX0_1, tex0_value(texture_block, 1, GS_PSM_CT32, 2, 2, 1, 1)},
-               {GS_REG_TEX1_1, tex1_nearest},
-               {GS_REG_PRIM, GS_PRIM_TRIANGLE | prim_tme},
-               {GS_REG_ST, st_value(0, 0)},
-               {GS_REG_RGBAQ, rgbaq(0x80, 0x80, 0x80, 0x80, 1.0f)},
-               {GS_REG_XYZ2, xyz(0, 0)},
-               {GS_REG_ST, st_value(3.0f, 0)},
-               {GS_REG_RGBAQ, rgbaq(0x80, 0x80, 0x80, 0x80, 4.0f)},
-               {GS_REG_XYZ2, xyz(16 * 16, 0)},
-               {GS_REG_ST, st_value(0, 0)},
-               {GS_REG_RGBAQ, rgbaq(0x80, 0x80, 0x80, 0x80, 1.0f)},
-               {GS_REG_XYZ2, xyz(0, 16 * 16)}});
+  send_ad(gs, {{gs_reg_tex0_1, tex0_value(texture_block, 1, GS_PSM_CT32, 2, 2, 1, 1)},
+               {gs_reg_tex1_1, tex1_nearest},
+               {gs_reg_prim, gs_prim_triangle | prim_tme},
+               {gs_reg_st, st_value(0, 0)},
+               {gs_reg_rgbaq, rgbaq(0x80, 0x80, 0x80, 0x80, 1.0f)},
+               {gs_reg_xyz2, xyz(0, 0)},
+               {gs_reg_st, st_value(3.0f, 0)},
+               {gs_reg_rgbaq, rgbaq(0x80, 0x80, 0x80, 0x80, 4.0f)},
+               {gs_reg_xyz2, xyz(16 * 16, 0)},
+               {gs_reg_st, st_value(0, 0)},
+               {gs_reg_rgbaq, rgbaq(0x80, 0x80, 0x80, 0x80, 1.0f)},
+               {gs_reg_xyz2, xyz(0, 16 * 16)}});
   EXPECT_EQ(frame_pixel(8, 0) & 0xFF, 80u);
   EXPECT_EQ(frame_pixel(4, 0) & 0xFF, 160u);
 }
@@ -168,13 +168,13 @@ TEST_F(GsModelTest, TextureFunctions) {
   upload(gs, texture_block, 1, GS_PSM_CT32, 4, 4,
          texels_to_bytes(std::vector<uint32_t>(16, uniform_texel)));
   for (const FunctionCase &c : function_cases) {
-    send_ad(gs, {{GS_REG_TEX0_1, tex0_value(texture_block, 1, GS_PSM_CT32, 2, 2, c.tcc, c.tfx)},
-                 {GS_REG_PRIM, GS_PRIM_SPRITE | prim_tme | prim_fst},
-                 {GS_REG_RGBAQ, c.vertex},
-                 {GS_REG_UV, uv_value(0, 0)},
-                 {GS_REG_XYZ2, xyz(0, 0)},
-                 {GS_REG_UV, uv_value(64, 64)},
-                 {GS_REG_XYZ2, xyz(64, 64)}});
+    send_ad(gs, {{gs_reg_tex0_1, tex0_value(texture_block, 1, GS_PSM_CT32, 2, 2, c.tcc, c.tfx)},
+                 {gs_reg_prim, gs_prim_sprite | prim_tme | prim_fst},
+                 {gs_reg_rgbaq, c.vertex},
+                 {gs_reg_uv, uv_value(0, 0)},
+                 {gs_reg_xyz2, xyz(0, 0)},
+                 {gs_reg_uv, uv_value(64, 64)},
+                 {gs_reg_xyz2, xyz(64, 64)}});
     EXPECT_EQ(frame_pixel(2, 2), c.expected) << c.what;
   }
 }
@@ -182,24 +182,24 @@ TEST_F(GsModelTest, TextureFunctions) {
 TEST_F(GsModelTest, TexaGivesTheAlphaOf24And16BitTexels) {
   // CT24 texels 0x000000 and 0x123456 with TA0 0x55, AEM 1: black is transparent.
   upload(gs, texture_block, 1, GS_PSM_CT24, 2, 1, {0, 0, 0, 0x56, 0x34, 0x12});
-  send_ad(gs, {{GS_REG_TEXA, 0x55 | (1u << 15) | (uint64_t{0x66} << 32)},
-               {GS_REG_TEX0_1, tex0_value(texture_block, 1, GS_PSM_CT24, 1, 1, 1, 1)},
-               {GS_REG_PRIM, GS_PRIM_SPRITE | prim_tme | prim_fst},
-               {GS_REG_UV, uv_value(0, 0)},
-               {GS_REG_XYZ2, xyz(0, 0)},
-               {GS_REG_UV, uv_value(32, 16)},
-               {GS_REG_XYZ2, xyz(32, 16)}});
+  send_ad(gs, {{gs_reg_texa, 0x55 | (1u << 15) | (uint64_t{0x66} << 32)},
+               {gs_reg_tex0_1, tex0_value(texture_block, 1, GS_PSM_CT24, 1, 1, 1, 1)},
+               {gs_reg_prim, gs_prim_sprite | prim_tme | prim_fst},
+               {gs_reg_uv, uv_value(0, 0)},
+               {gs_reg_xyz2, xyz(0, 0)},
+               {gs_reg_uv, uv_value(32, 16)},
+               {gs_reg_xyz2, xyz(32, 16)}});
   EXPECT_EQ(frame_pixel(0, 0), 0u);
   EXPECT_EQ(frame_pixel(1, 0), 0x55123456u);
 
   // CT16 texels: alpha bit set gives TA1.
   upload(gs, texture_block, 1, GS_PSM_CT16, 2, 1, {0x1F, 0x80, 0x00, 0x7C});
-  send_ad(gs, {{GS_REG_TEX0_1, tex0_value(texture_block, 1, GS_PSM_CT16, 1, 1, 1, 1)},
-               {GS_REG_PRIM, GS_PRIM_SPRITE | prim_tme | prim_fst},
-               {GS_REG_UV, uv_value(0, 0)},
-               {GS_REG_XYZ2, xyz(0, 0)},
-               {GS_REG_UV, uv_value(32, 16)},
-               {GS_REG_XYZ2, xyz(32, 16)}});
+  send_ad(gs, {{gs_reg_tex0_1, tex0_value(texture_block, 1, GS_PSM_CT16, 1, 1, 1, 1)},
+               {gs_reg_prim, gs_prim_sprite | prim_tme | prim_fst},
+               {gs_reg_uv, uv_value(0, 0)},
+               {gs_reg_xyz2, xyz(0, 0)},
+               {gs_reg_uv, uv_value(32, 16)},
+               {gs_reg_xyz2, xyz(32, 16)}});
   EXPECT_EQ(frame_pixel(0, 0), 0x660000F8u);
   EXPECT_EQ(frame_pixel(1, 0), 0x55F80000u);
 }

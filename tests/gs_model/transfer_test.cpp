@@ -6,10 +6,10 @@ namespace {
 
 void start_transfer(GsState &gs, uint32_t dbp, uint32_t dbw, uint32_t psm, uint32_t x, uint32_t y,
                     uint32_t w, uint32_t h) {
-  send_ad(gs, {{GS_REG_BITBLTBUF, bitbltbuf_value(dbp, dbw, psm)},
-               {GS_REG_TRXPOS, trxpos_value(x, y)},
-               {GS_REG_TRXREG, trxreg_value(w, h)},
-               {GS_REG_TRXDIR, 0}});
+  send_ad(gs, {{gs_reg_bitbltbuf, bitbltbuf_value(dbp, dbw, psm)},
+               {gs_reg_trxpos, trxpos_value(x, y)},
+               {gs_reg_trxreg, trxreg_value(w, h)},
+               {gs_reg_trxdir, 0}});
 }
 
 // An IMAGE packet of 32-bit pixels value(i) for i from first on.
@@ -48,11 +48,11 @@ TEST_F(GsModelTest, LibraryTextureUploadLandsAndSamples) {
                {0x06, 0xE20021800},
                {0x14, 0},
                {0x08, 0},
-               {GS_REG_PRIM, GS_PRIM_SPRITE | prim_tme | prim_fst},
-               {GS_REG_UV, uv_value(16 * 16, 40 * 16)},
-               {GS_REG_XYZ2, xyz(0, 0)},
-               {GS_REG_UV, uv_value(32 * 16, 48 * 16)},
-               {GS_REG_XYZ2, xyz(16 * 16, 8 * 16)}});
+               {gs_reg_prim, gs_prim_sprite | prim_tme | prim_fst},
+               {gs_reg_uv, uv_value(16 * 16, 40 * 16)},
+               {gs_reg_xyz2, xyz(0, 0)},
+               {gs_reg_uv, uv_value(32 * 16, 48 * 16)},
+               {gs_reg_xyz2, xyz(16 * 16, 8 * 16)}});
   EXPECT_EQ(frame_pixel(0, 0), image[40 * 256 + 16]);
   EXPECT_EQ(frame_pixel(15, 7), image[47 * 256 + 31]);
 }
@@ -67,8 +67,8 @@ TEST_F(GsModelTest, ShortTransferStaysOpenAndContinues) {
   EXPECT_EQ(frame_pixel(0, 3), 0u);
   EXPECT_EQ(gs.transfer.active, 1u);
   // Register packets in between are unpacked as usual.
-  send_ad(gs, {{GS_REG_TEST_1, 0x3}});
-  EXPECT_EQ(gs_general_register(gs, GS_REG_TEST_1), 0x3u);
+  send_ad(gs, {{gs_reg_test_1, 0x3}});
+  EXPECT_EQ(gs_general_register(gs, gs_reg_test_1), 0x3u);
   // The rest continues where it stopped.
   send_words(gs, image_packet(3, 20));
   EXPECT_EQ(frame_pixel(4, 2), 0x1014u);
@@ -78,7 +78,7 @@ TEST_F(GsModelTest, ShortTransferStaysOpenAndContinues) {
   // A new TRXDIR ends an unfinished transfer; its later data goes nowhere.
   start_transfer(gs, 0, 1, GS_PSM_CT32, 0, 8, 8, 4);
   send_words(gs, image_packet(1, 0x100));
-  send_ad(gs, {{GS_REG_TRXDIR, 3}});
+  send_ad(gs, {{gs_reg_trxdir, 3}});
   send_words(gs, image_packet(1, 0x200));
   EXPECT_EQ(frame_pixel(3, 8), 0x1103u);
   EXPECT_EQ(frame_pixel(4, 8), 0u);
@@ -96,8 +96,8 @@ TEST_F(GsModelTest, DataBeyondTheRectangleIsIgnored) {
   EXPECT_EQ(changed_words, 4u);
   EXPECT_EQ(frame_pixel(5, 3), 0x1003u);
   // The packet after the long one is read as a new tag.
-  send_ad(gs, {{GS_REG_TEST_1, 0x9}});
-  EXPECT_EQ(gs_general_register(gs, GS_REG_TEST_1), 0x9u);
+  send_ad(gs, {{gs_reg_test_1, 0x9}});
+  EXPECT_EQ(gs_general_register(gs, gs_reg_test_1), 0x9u);
 }
 
 TEST_F(GsModelTest, TransfersOf24And16BitPixels) {
@@ -141,10 +141,10 @@ TEST_F(GsModelTest, LocalToLocalCopy) {
     }
   }
   // Copy the 4 × 4 block one pixel right and down, overlapping: DIR 3 copies from the lower right.
-  send_ad(gs, {{GS_REG_BITBLTBUF, bitbltbuf_value(0, 1, GS_PSM_CT32, 0, 1, GS_PSM_CT32)},
-               {GS_REG_TRXPOS, trxpos_value(1, 1, 0, 0, 3)},
-               {GS_REG_TRXREG, trxreg_value(4, 4)},
-               {GS_REG_TRXDIR, 2}});
+  send_ad(gs, {{gs_reg_bitbltbuf, bitbltbuf_value(0, 1, GS_PSM_CT32, 0, 1, GS_PSM_CT32)},
+               {gs_reg_trxpos, trxpos_value(1, 1, 0, 0, 3)},
+               {gs_reg_trxreg, trxreg_value(4, 4)},
+               {gs_reg_trxdir, 2}});
   for (uint32_t y = 0; y < 4; y++) {
     for (uint32_t x = 0; x < 4; x++) {
       EXPECT_EQ(frame_pixel(static_cast<int>(x + 1), static_cast<int>(y + 1)), 0x100 + y * 4 + x);

@@ -9,14 +9,32 @@
 
 const std::vector<int> compare_demo_test_frames = {0, 1, 250, 499, 750, 1500};
 
-CompareThresholds compare_demo_thresholds()
-{
-    return CompareThresholds{0.0, 99.0};
-}
+namespace {
 
-unsigned compare_demo_faults()
+struct DemoFrameThresholds {
+    int frame;
+    CompareThresholds thresholds;
+};
+
+// Measured share off and PSNR, with the margins of docs/reference.md.
+const DemoFrameThresholds demo_frame_thresholds[] = {
+    {0, {0.0283, 24.5, true}},
+    {1, {0.0285, 24.5, true}},
+    {250, {0.0692, 24.0, true}},
+    {499, {0.0839, 25.0, true}},
+    {750, {0.0692, 23.0, true}},
+    {1500, {0.0283, 26.0, true}},
+};
+
+} // namespace
+
+CompareThresholds compare_demo_thresholds(int frame)
 {
-    return compare_fault_shift | compare_fault_swap_rb | compare_fault_nearest | compare_fault_depth_reversed;
+    for (const DemoFrameThresholds &t : demo_frame_thresholds) {
+        if (t.frame == frame)
+            return t.thresholds;
+    }
+    return CompareThresholds{0.12, 22.0, true};
 }
 
 namespace {
@@ -48,19 +66,16 @@ std::vector<std::string> mesa_arguments(const CompareRequest &request)
 bool compare_run(const CompareRequest &request, std::vector<CompareResult> *results, std::string *error)
 {
     results->clear();
-    std::vector<RgbaImage> ours;
-    CompareThresholds thresholds = compare_demo_thresholds();
+    std::vector<CompareThresholds> thresholds;
     std::vector<std::string> names;
+    const GalleryScene *scene = nullptr;
     if (!request.scene.empty()) {
-        const GalleryScene *scene = gallery_find(request.scene.c_str());
+        scene = gallery_find(request.scene.c_str());
         if (!scene) {
             *error = "no scene called '" + request.scene + "' (--list shows them)";
             return false;
         }
-        thresholds = CompareThresholds{scene->max_off_share, scene->min_psnr};
-        ours.emplace_back();
-        if (!kiln_render_scene(*scene, &ours.back(), error))
-            return false;
+        thresholds.push_back(CompareThresholds{scene->max_off_share, scene->min_psnr, scene->aligned != 0});
         names.push_back(request.scene);
     } else {
         if (request.demo_frames.empty()) {
@@ -71,18 +86,39 @@ bool compare_run(const CompareRequest &request, std::vector<CompareResult> *resu
             *error = "this build has no demo";
             return false;
         }
-        if (!kiln_render_demo(request.demo_frames, &ours, error))
-            return false;
         std::vector<int> sorted = request.demo_frames;
         std::sort(sorted.begin(), sorted.end());
-        for (int f : sorted)
+        for (int f : sorted) {
             names.push_back("demo-frame-" + std::to_string(f));
+            thresholds.push_back(compare_demo_thresholds(f));
+        }
     }
 
-    std::vector<RgbaImage> reference;
+    // Mesa draws in its own process while Kiln draws here. softpipe, Mesa's reference
+    // rasterizer, for the gallery (its lines follow OpenGL's diamond rule; llvmpipe's do not);
+    // llvmpipe for the demo's 1500 frames, where both draw the same and llvmpipe is much faster.
+    MesaChild child;
     const std::string mesa = request.mesa_path.empty() ? mesa_child_default_path() : request.mesa_path;
-    if (!mesa_child_render(mesa, mesa_arguments(request), ours.size(), &reference, error))
+    if (!mesa_child_start(&child, mesa, mesa_arguments(request), scene ? "softpipe" : "llvmpipe", names.size(),
+                          error))
         return false;
+    std::vector<RgbaImage> ours;
+    bool drawn = false;
+    if (scene) {
+        ours.emplace_back();
+        drawn = kiln_render_scene(*scene, &ours.back(), error);
+    } else {
+        drawn = kiln_render_demo(request.demo_frames, &ours, error);
+    }
+    std::vector<RgbaImage> reference;
+    std::string mesa_error;
+    const bool mesa_drawn = mesa_child_finish(&child, &reference, &mesa_error);
+    if (!drawn)
+        return false;
+    if (!mesa_drawn) {
+        *error = mesa_error;
+        return false;
+    }
 
     for (size_t k = 0; k < ours.size(); ++k) {
         CompareResult result;
@@ -97,8 +133,8 @@ bool compare_run(const CompareRequest &request, std::vector<CompareResult> *resu
         }
         fault_apply_to_picture(request.faults, &result.ours);
         result.figures = compare_figures(result.ours, result.reference, request.tolerance);
-        result.thresholds = thresholds;
-        result.within = compare_within(result.figures, thresholds);
+        result.thresholds = thresholds[k];
+        result.within = compare_within(result.figures, thresholds[k]);
         results->push_back(std::move(result));
     }
     return true;

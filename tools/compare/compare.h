@@ -25,11 +25,11 @@ struct CompareResult {
     bool within = false;
 };
 
-// The demo frames the tests compare, and the agreement they must reach.
+// The demo frames the tests compare.
 extern const std::vector<int> compare_demo_test_frames;
-CompareThresholds compare_demo_thresholds();
-// Faults (CompareFault bits) every tested demo frame must expose.
-unsigned compare_demo_faults();
+// The agreement demo frame frame must reach: its own for the frames the tests compare, a looser
+// one that holds along the whole camera path for the others.
+CompareThresholds compare_demo_thresholds(int frame);
 
 // Renders both ways and compares: one result per scene or demo frame asked for. False, with a
 // message in *error, for an unknown scene or when either side cannot draw.

@@ -35,8 +35,30 @@ void print_list()
 std::string threshold_text(const CompareThresholds &t)
 {
     char text[96];
-    std::snprintf(text, sizeof text, "off <= %.3f%%, psnr >= %.1f dB", 100.0 * t.max_off_share, t.min_psnr);
+    std::snprintf(text, sizeof text, "off <= %.3f%%, psnr >= %.1f dB%s", 100.0 * t.max_off_share, t.min_psnr,
+                  t.aligned ? ", aligned" : "");
     return text;
+}
+
+std::string markdown_row(const CompareResult &r)
+{
+    const CompareFigures &f = r.figures;
+    char psnr[32];
+    if (std::isinf(f.psnr))
+        std::snprintf(psnr, sizeof psnr, "inf");
+    else
+        std::snprintf(psnr, sizeof psnr, "%.2f", f.psnr);
+    char row[320];
+    std::snprintf(row, sizeof row,
+                  "| %s | %.3f / %.3f / %.3f | %d / %d / %d | %s | %.3f%% (%ld) | %s | <= %.3f%%, >= %.1f dB%s | %s |",
+                  r.name.c_str(), f.mean_error[0], f.mean_error[1], f.mean_error[2], f.max_error[0], f.max_error[1],
+                  f.max_error[2], psnr, 100.0 * f.off_share, f.off_pixels,
+                  (f.displacement_x || f.displacement_y)
+                      ? ("(" + std::to_string(f.displacement_x) + ", " + std::to_string(f.displacement_y) + ")").c_str()
+                      : "none",
+                  100.0 * r.thresholds.max_off_share, r.thresholds.min_psnr, r.thresholds.aligned ? ", aligned" : "",
+                  r.within ? "within" : "**outside**");
+    return row;
 }
 
 bool write_pictures(const std::string &dir, const CompareResult &r, int tolerance, std::string *error)
@@ -67,9 +89,11 @@ int main(int argc, char **argv)
     auto *scene_opt = app.add_option("--scene", scene, "gallery scene to compare (see --list)");
     auto *frame_opt = app.add_option("--demo-frame", frames, "demo frame(s) to compare, counted from 0")
                           ->delimiter(',')
-                          ->check(CLI::NonNegativeNumber);
+                          ->check(CLI::Range(0, 100000000));
     auto *all_opt = app.add_flag("--all", all, "every gallery scene and the demo frames the tests use");
     app.add_flag("--list", list, "list the gallery scenes and exit");
+    bool markdown = false;
+    app.add_flag("--markdown", markdown, "print the figures as the rows of a Markdown table");
     app.add_option("--out", out_dir, "write NAME-kiln.png, NAME-mesa.png, NAME-diff.png and "
                                      "NAME-side-by-side.png into this folder");
     app.add_option("--tolerance", tolerance, "per-channel difference above which a pixel is off")
@@ -82,7 +106,12 @@ int main(int argc, char **argv)
     app.add_option("--mesa", mesa, "the kiln-compare-mesa program (default: next to this one)");
     scene_opt->excludes(frame_opt)->excludes(all_opt);
     frame_opt->excludes(all_opt);
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError &e) {
+        // --help is a ParseError too, with status 0.
+        return app.exit(e) == 0 ? exit_within : exit_error;
+    }
 
     if (list) {
         print_list();
@@ -134,6 +163,11 @@ int main(int argc, char **argv)
     }
 
     int status = exit_within;
+    if (markdown) {
+        std::printf("| scene | mean error r / g / b | max error r / g / b | PSNR dB | off > %d | displaced | "
+                    "limits | verdict |\n|---|---|---|---|---|---|---|---|\n",
+                    tolerance);
+    }
     for (const CompareRequest &request : requests) {
         std::vector<CompareResult> results;
         std::string error;
@@ -142,8 +176,11 @@ int main(int argc, char **argv)
             return exit_error;
         }
         for (const CompareResult &r : results) {
-            std::printf("%-26s %s  %s (%s)\n", r.name.c_str(), compare_describe(r.figures).c_str(),
-                        r.within ? "within" : "OUTSIDE", threshold_text(r.thresholds).c_str());
+            if (markdown)
+                std::printf("%s\n", markdown_row(r).c_str());
+            else
+                std::printf("%-26s %s  %s (%s)\n", r.name.c_str(), compare_describe(r.figures).c_str(),
+                            r.within ? "within" : "OUTSIDE", threshold_text(r.thresholds).c_str());
             if (!r.within)
                 status = exit_outside;
             if (!out_dir.empty() && !write_pictures(out_dir, r, tolerance, &error)) {

@@ -23,8 +23,8 @@ std::string mesa_child_default_path()
     return dir + "kiln-compare-mesa";
 }
 
-bool mesa_child_render(const std::string &path, const std::vector<std::string> &args, size_t count,
-                       std::vector<RgbaImage> *pictures, std::string *error)
+bool mesa_child_start(MesaChild *child, const std::string &path, const std::vector<std::string> &args,
+                      const std::string &driver, size_t count, std::string *error)
 {
     if (access(path.c_str(), X_OK) != 0) {
         *error = "cannot run the Mesa renderer " + path + ": " + std::strerror(errno);
@@ -55,29 +55,51 @@ bool mesa_child_render(const std::string &path, const std::vector<std::string> &
         dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
         close(fds[1]);
+        if (!driver.empty())
+            setenv("GALLIUM_DRIVER", driver.c_str(), 0);
         execv(path.c_str(), argv.data());
         std::fprintf(stderr, "cannot run %s: %s\n", path.c_str(), std::strerror(errno));
         _exit(127);
     }
     close(fds[1]);
-    std::FILE *in = fdopen(fds[0], "rb");
-    bool ok = in != nullptr;
-    pictures->clear();
-    for (size_t k = 0; ok && k < count; ++k) {
-        pictures->emplace_back();
-        ok = image_wire_read(in, &pictures->back(), error);
-    }
-    if (in)
+    child->pid = pid;
+    child->pictures.clear();
+    child->read_ok = false;
+    child->reader = std::thread([child, fd = fds[0], count] {
+        std::FILE *in = fdopen(fd, "rb");
+        if (!in) {
+            close(fd);
+            child->read_error = "cannot read from the Mesa renderer";
+            return;
+        }
+        bool ok = true;
+        for (size_t k = 0; ok && k < count; ++k) {
+            child->pictures.emplace_back();
+            ok = image_wire_read(in, &child->pictures.back(), &child->read_error);
+        }
         std::fclose(in);
-    else
-        close(fds[0]);
+        child->read_ok = ok;
+    });
+    return true;
+}
+
+bool mesa_child_finish(MesaChild *child, std::vector<RgbaImage> *pictures, std::string *error)
+{
+    if (child->reader.joinable())
+        child->reader.join();
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(child->pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        *error = path + (WIFEXITED(status) ? " failed with status " + std::to_string(WEXITSTATUS(status))
-                                           : std::string(" was killed by a signal"));
+        *error = "the Mesa renderer " +
+                 (WIFEXITED(status) ? "failed with status " + std::to_string(WEXITSTATUS(status))
+                                    : std::string("was killed by a signal"));
         return false;
     }
-    return ok;
+    if (!child->read_ok) {
+        *error = child->read_error;
+        return false;
+    }
+    *pictures = std::move(child->pictures);
+    return true;
 }

@@ -7,6 +7,33 @@
 #include <cstring>
 #include <limits>
 
+namespace {
+
+bool metrics_off(const uint8_t *a, const uint8_t *b, int tolerance)
+{
+    for (int c = 0; c < 3; ++c) {
+        if (std::abs(static_cast<int>(a[c]) - static_cast<int>(b[c])) > tolerance)
+            return true;
+    }
+    return false;
+}
+
+// Off pixels inside a one-pixel border with ours read at (x, y) and the reference at
+// (x - dx, y - dy).
+long metrics_off_displaced(const RgbaImage &ours, const RgbaImage &reference, int tolerance, int dx, int dy)
+{
+    long off = 0;
+    for (int y = 1; y + 1 < ours.height; ++y) {
+        for (int x = 1; x + 1 < ours.width; ++x) {
+            if (metrics_off(image_pixel(ours, x, y), image_pixel(reference, x - dx, y - dy), tolerance))
+                ++off;
+        }
+    }
+    return off;
+}
+
+} // namespace
+
 CompareFigures compare_figures(const RgbaImage &ours, const RgbaImage &reference, int tolerance)
 {
     CompareFigures figures;
@@ -33,12 +60,25 @@ CompareFigures compare_figures(const RgbaImage &ours, const RgbaImage &reference
     double mse = count ? squares / (3.0 * static_cast<double>(count)) : 0.0;
     figures.psnr = mse > 0 ? 10.0 * std::log10(255.0 * 255.0 / mse) : std::numeric_limits<double>::infinity();
     figures.off_share = count ? static_cast<double>(figures.off_pixels) / static_cast<double>(count) : 0.0;
+
+    // Nearer displacements first, so that a tie goes to the smaller one.
+    static constexpr int moves[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    long best = metrics_off_displaced(ours, reference, tolerance, 0, 0);
+    for (const auto &move : moves) {
+        long off = metrics_off_displaced(ours, reference, tolerance, move[0], move[1]);
+        if (off < best) {
+            best = off;
+            figures.displacement_x = move[0];
+            figures.displacement_y = move[1];
+        }
+    }
     return figures;
 }
 
 bool compare_within(const CompareFigures &figures, const CompareThresholds &thresholds)
 {
-    return figures.off_share <= thresholds.max_off_share && figures.psnr >= thresholds.min_psnr;
+    return figures.off_share <= thresholds.max_off_share && figures.psnr >= thresholds.min_psnr &&
+           (!thresholds.aligned || (figures.displacement_x == 0 && figures.displacement_y == 0));
 }
 
 std::string compare_describe(const CompareFigures &f)
@@ -52,7 +92,12 @@ std::string compare_describe(const CompareFigures &f)
     std::snprintf(line, sizeof line, "mae r/g/b %.3f/%.3f/%.3f  max %d/%d/%d  psnr %s dB  off %.3f%% (%ld px > %d)",
                   f.mean_error[0], f.mean_error[1], f.mean_error[2], f.max_error[0], f.max_error[1], f.max_error[2],
                   psnr, 100.0 * f.off_share, f.off_pixels, f.tolerance);
-    return line;
+    std::string out = line;
+    if (f.displacement_x != 0 || f.displacement_y != 0) {
+        std::snprintf(line, sizeof line, "  displaced by (%d, %d)", f.displacement_x, f.displacement_y);
+        out += line;
+    }
+    return out;
 }
 
 RgbaImage compare_difference_image(const RgbaImage &ours, const RgbaImage &reference, int tolerance)

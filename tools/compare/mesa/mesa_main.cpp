@@ -97,7 +97,7 @@ int main(int argc, char **argv)
     auto *scene_opt = app.add_option("--scene", scene, "gallery scene to draw");
     app.add_option("--demo-frames", frames, "demo frames to write, counted from 0")
         ->delimiter(',')
-        ->check(CLI::NonNegativeNumber)
+        ->check(CLI::Range(0, 100000000))
         ->excludes(scene_opt);
     app.add_option("--fault", faults, "deliberate fault: " + fault_name_list());
     app.add_flag("--opengl-rules", opengl_rules, "keep OpenGL's sampling, clamp and decal rules instead of the GS's");

@@ -11,6 +11,9 @@
  *     GL_CLAMP_TO_EDGE and GL_DECAL as GL_REPLACE, the GS's clamp and decal, which differ from
  *     OpenGL's only at the border colour and for texels with alpha below 1.
  *     mesa_shim_set_opengl_rules(1) keeps OpenGL's rules instead.
+ *   - glGenTextures, glBindTexture and glDeleteTextures keep Kiln's table of names 1 to 999, so
+ *     that a program that runs out of names on Kiln (the demo does, at frame 499, and binds name
+ *     999 again from then on) does the same here, and Mesa's texture memory stays bounded.
  *   - the deliberate faults of faults.h that change filters and depth functions.
  */
 #define KILN_MESA_SHIM_IMPL 1
@@ -44,6 +47,9 @@ static unsigned shim_faults;
 static int shim_opengl_rules;
 static GLenum shim_pending_error;
 static const char *shim_error = "";
+/* Kiln's texture names: 1 to 999, name 0 reserved. */
+#define SHIM_TEXTURE_NAMES 1000
+static unsigned char shim_name_used[SHIM_TEXTURE_NAMES];
 
 void mesa_shim_set_faults(unsigned faults)
 {
@@ -108,6 +114,7 @@ int create_context(GLContext *ctx)
     shim_height = ctx->height;
     shim_swaps = 0;
     shim_pending_error = GL_NO_ERROR;
+    memset(shim_name_used, 0, sizeof shim_name_used);
     shim_viewport_indexedf = (ShimViewportIndexedf)OSMesaGetProcAddress("glViewportIndexedf");
     if (!shim_viewport_indexedf && !shim_opengl_rules) {
         shim_error = "Mesa lacks glViewportIndexedf (GL_ARB_viewport_array)";
@@ -241,6 +248,55 @@ void mesa_shim_tex_envfv(GLenum target, GLenum pname, const GLfloat *params)
         glTexEnvfv(target, pname, params);
 }
 
+static void shim_record_error(GLenum error)
+{
+    if (shim_pending_error == GL_NO_ERROR)
+        shim_pending_error = error;
+}
+
+void mesa_shim_gen_textures(GLsizei n, GLuint *textures)
+{
+    if (n < 0) {
+        shim_record_error(GL_INVALID_VALUE);
+        return;
+    }
+    GLuint name = 1;
+    for (GLsizei i = 0; i < n; ++i) {
+        while (name < SHIM_TEXTURE_NAMES && shim_name_used[name])
+            ++name;
+        if (name == SHIM_TEXTURE_NAMES) {
+            shim_record_error(GL_OUT_OF_MEMORY);
+            return;
+        }
+        shim_name_used[name] = 1;
+        textures[i] = name;
+    }
+}
+
+void mesa_shim_delete_textures(GLsizei n, const GLuint *textures)
+{
+    if (n < 0) {
+        shim_record_error(GL_INVALID_VALUE);
+        return;
+    }
+    for (GLsizei i = 0; i < n; ++i) {
+        if (textures[i] < SHIM_TEXTURE_NAMES)
+            shim_name_used[textures[i]] = 0;
+    }
+    glDeleteTextures(n, textures);
+}
+
+void mesa_shim_bind_texture(GLenum target, GLuint texture)
+{
+    if (texture >= SHIM_TEXTURE_NAMES) {
+        shim_record_error(GL_INVALID_VALUE);
+        return;
+    }
+    if (texture != 0)
+        shim_name_used[texture] = 1;
+    glBindTexture(target, texture);
+}
+
 static int shim_power_of_two(GLsizei v)
 {
     return v > 0 && (v & (v - 1)) == 0;
@@ -250,8 +306,7 @@ void mesa_shim_tex_image_2d(GLenum target, GLint level, GLint internalformat, GL
                             GLint border, GLenum format, GLenum type, const GLvoid *pixels)
 {
     if (!shim_power_of_two(width) || !shim_power_of_two(height)) {
-        if (shim_pending_error == GL_NO_ERROR)
-            shim_pending_error = GL_INVALID_VALUE;
+        shim_record_error(GL_INVALID_VALUE);
         return;
     }
     glTexImage2D(target, level, internalformat, width, height, border, format, type, pixels);

@@ -22,6 +22,8 @@ typedef struct GalleryScene {
        allow for are listed in docs/reference.md. */
     double max_off_share;
     double min_psnr;
+    /* 1: the pictures must also be aligned (no displacement by a pixel matches better). */
+    int aligned;
     /* The faults (CompareFault bits) this scene must expose. */
     unsigned faults;
 } GalleryScene;

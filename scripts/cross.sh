@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The console checks (docs/console.md), run at the end of scripts/test.sh:
+#   1. the library with the console side of the seam and the VU0 routines, the console start-up and
+#      the demo compile for the R5900 (Debian's MIPS cross compiler, objects only), and their link
+#      layout and outside symbols are those the console expects;
+#   2. the library and its tests, built for 32-bit little-endian MIPS, pass under qemu-mipsel, and a
+#      fixed program records the same trace and pictures there as on this machine;
+#   3. the same for a 32-bit x86 build, where Debian's 32-bit packages can be installed.
+# Usage: scripts/cross.sh
+#   KILN_CROSS_BUILD_DIR   where the cross builds go (default build/cross)
+#   KILN_CROSS_NATIVE_BUILD  a configured native build to take the scene generator and the trace
+#                          program from (default build/test, scripts/test.sh's; built if missing)
+#   KILN_CROSS_SKIP_M32=1  leaves check 3 out
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
+absolute() { case $1 in /*) echo "$1" ;; *) echo "$root/$1" ;; esac; }
+out=$(absolute "${KILN_CROSS_BUILD_DIR:-build/cross}")
+mkdir -p "$out"
+scripts/deps.sh test
+
+started=$SECONDS
+step_started=$SECONDS
+step() {
+  echo "== cross: $* (at $((SECONDS - started)) s)"
+  step_started=$SECONDS
+}
+done_step() { echo "   done in $((SECONDS - step_started)) s"; }
+
+configure() { # build dir, then cmake arguments
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -DKILN_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" "$@" >"$dir.configure.log" ||
+    { cat "$dir.configure.log"; return 1; }
+}
+
+# GoogleTest for a toolchain, from the sources Debian ships (libgtest-dev), built once.
+gtest_for() { # name, toolchain file; prints the GTest_DIR
+  local dir=$out/gtest-$1
+  if [ ! -f "$dir/install/lib/cmake/GTest/GTestConfig.cmake" ]; then
+    cmake -S /usr/src/googletest -B "$dir/build" -DCMAKE_TOOLCHAIN_FILE="$root/$2" -DBUILD_GMOCK=OFF \
+      -DCMAKE_INSTALL_PREFIX="$dir/install" >"$dir.log" 2>&1 &&
+      cmake --build "$dir/build" -j"$jobs" >>"$dir.log" 2>&1 &&
+      cmake --install "$dir/build" >>"$dir.log" 2>&1 || { cat "$dir.log" >&2; return 1; }
+  fi
+  echo "$dir/install/lib/cmake/GTest"
+}
+
+# Runs the fixed trace program (tests/cross/trace_program.cpp) with a launcher and compares its
+# trace and output with the native run's.
+compare_trace() { # name, program, launcher...
+  local name=$1 program=$2
+  shift 2
+  "$@" "$program" "$out/trace-$name.trc" >"$out/trace-$name.out"
+  cmp "$out/trace-native.trc" "$out/trace-$name.trc" ||
+    { echo "error: the $name trace differs from the native one" >&2; return 1; }
+  cmp "$out/trace-native.out" "$out/trace-$name.out" ||
+    { echo "error: the $name pictures differ from the native ones" >&2; return 1; }
+  echo "   $name: trace ($(wc -c <"$out/trace-$name.trc") bytes) and $(grep -c '^frame' "$out/trace-$name.out") picture hashes identical to the native run"
+}
+
+# --- the build machine's scene generator and the native trace -------------------------------
+step "native scene generator and trace program"
+native=$(absolute "${KILN_CROSS_NATIVE_BUILD:-build/test}")
+if [ ! -f "$native/CMakeCache.txt" ]; then
+  native=$out/native
+  configure "$native" -DKILN_BUILD_BENCH=OFF -DKILN_BUILD_TOOLS=OFF -DKILN_BUILD_REFERENCE=OFF
+fi
+cmake --build "$native" -j"$jobs" --target kiln_scenegen kiln_cross_trace >"$out/native.log" ||
+  { cat "$out/native.log"; exit 1; }
+scenegen=$native/app/kiln_scenegen
+"$native/tests/cross/kiln_cross_trace" "$out/trace-native.trc" >"$out/trace-native.out"
+done_step
+
+# --- check 1: R5900 objects -------------------------------------------------------------------
+step "check 1: library, console seam, start-up and demo compiled for the R5900"
+configure "$out/r5900" -DCMAKE_TOOLCHAIN_FILE=cmake/r5900-objects.cmake -DKILN_SCENEGEN_EXECUTABLE="$scenegen"
+cmake --build "$out/r5900" -j"$jobs" >"$out/r5900.log" || { cat "$out/r5900.log"; exit 1; }
+tests/cross/console_link_check.sh "$out/r5900"
+mipsel-linux-gnu-gcc -march=r5900 -msingle-float -nostdlib -static -Wl,-e,vu0_probe_start \
+  tests/cross/vu0_probe.S -o "$out/vu0_probe"
+if (qemu-mipsel "$out/vu0_probe") 2>/dev/null; then
+  echo "   note: qemu-mipsel executed a VU0 instruction; the VU0 routines could be run here"
+else
+  echo "   qemu-mipsel stops at VU0 macro-mode instructions (SIGILL): the VU0 routines are compiled, not run"
+fi
+done_step
+
+# --- check 2: 32-bit little-endian MIPS under qemu --------------------------------------------
+step "check 2: the library and its tests on 32-bit MIPS under qemu-mipsel"
+gtest_dir=$(gtest_for mipsel cmake/mipsel-linux.cmake)
+configure "$out/mipsel" -DCMAKE_TOOLCHAIN_FILE=cmake/mipsel-linux.cmake -DGTest_DIR="$gtest_dir" \
+  -DKILN_SCENEGEN_EXECUTABLE="$scenegen"
+cmake --build "$out/mipsel" -j"$jobs" >"$out/mipsel.log" || { cat "$out/mipsel.log"; exit 1; }
+# The install test builds a consumer with this machine's compiler, which cannot use MIPS archives.
+ctest --test-dir "$out/mipsel" -j"$jobs" --output-on-failure -E '^install_consumer$' >"$out/mipsel-ctest.log" ||
+  { cat "$out/mipsel-ctest.log"; exit 1; }
+tail -n 3 "$out/mipsel-ctest.log" | grep 'tests passed' | sed 's/^/   /'
+compare_trace mipsel "$out/mipsel/tests/cross/kiln_cross_trace" qemu-mipsel -L /usr/mipsel-linux-gnu
+done_step
+
+# --- check 3: 32-bit x86 ----------------------------------------------------------------------
+# g++-multilib would remove the MIPS cross compiler, so only the 32-bit libraries are installed
+# (pinned to the installed C library's version, so that nothing else is upgraded), and the
+# toolchain file supplies the one header link g++-multilib would have made.
+m32_packages=(lib32stdc++-12-dev libc6-dev-i386 lib32gcc-12-dev)
+m32_ready() {
+  local p
+  for p in "${m32_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || return 1
+  done
+}
+m32_install() {
+  local as_root=() libc pins plan
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "   no root or sudo to install ${m32_packages[*]}"; return 1; }
+    as_root=(sudo)
+  fi
+  libc=$(dpkg-query -W -f='${Version}' libc6)
+  pins=("libc6-dev-i386=$libc" "libc6-i386=$libc" "libc6-x32=$libc" "libc6-dev-x32=$libc")
+  export DEBIAN_FRONTEND=noninteractive
+  plan=$(apt-get install -s --no-install-recommends lib32stdc++-12-dev lib32gcc-12-dev "${pins[@]}" 2>&1) || {
+    "${as_root[@]}" apt-get update -qq
+    plan=$(apt-get install -s --no-install-recommends lib32stdc++-12-dev lib32gcc-12-dev "${pins[@]}" 2>&1)
+  } || { echo "   the 32-bit packages for libc6 $libc cannot be installed"; return 1; }
+  if grep -q '^Remv' <<<"$plan"; then
+    echo "   installing the 32-bit packages would remove: $(grep '^Remv' <<<"$plan" | cut -d' ' -f2 | tr '\n' ' ')"
+    return 1
+  fi
+  echo "   installing ${m32_packages[*]} (libc6 $libc)"
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends lib32stdc++-12-dev lib32gcc-12-dev \
+    "${pins[@]}" >/dev/null
+}
+
+if [ "${KILN_CROSS_SKIP_M32:-0}" = 1 ]; then
+  echo "== cross: check 3 skipped (KILN_CROSS_SKIP_M32=1)"
+elif m32_ready || m32_install; then
+  step "check 3: the library and its tests as 32-bit x86 programs"
+  gtest_dir=$(gtest_for i686 cmake/i686-linux.cmake)
+  configure "$out/i686" -DCMAKE_TOOLCHAIN_FILE=cmake/i686-linux.cmake -DGTest_DIR="$gtest_dir"
+  cmake --build "$out/i686" -j"$jobs" >"$out/i686.log" || { cat "$out/i686.log"; exit 1; }
+  ctest --test-dir "$out/i686" -j"$jobs" --output-on-failure -E '^install_consumer$' >"$out/i686-ctest.log" ||
+    { cat "$out/i686-ctest.log"; exit 1; }
+  tail -n 3 "$out/i686-ctest.log" | grep 'tests passed' | sed 's/^/   /'
+  compare_trace i686 "$out/i686/tests/cross/kiln_cross_trace"
+  done_step
+else
+  echo "== cross: check 3 (32-bit x86) skipped: Debian's 32-bit development packages are not available here"
+fi
+
+echo "== cross: all checks passed in $((SECONDS - started)) s"
