@@ -50,9 +50,9 @@ inline uint32_t gs_bilinear(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t
                             uint32_t fv) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i left = _mm_unpacklo_epi8(
-      _mm_cvtsi64_si128(static_cast<int64_t>(t00 | (static_cast<uint64_t>(t01) << 32))), zero);
+      _mm_set_epi64x(0, static_cast<int64_t>(t00 | (static_cast<uint64_t>(t01) << 32))), zero);
   const __m128i right = _mm_unpacklo_epi8(
-      _mm_cvtsi64_si128(static_cast<int64_t>(t10 | (static_cast<uint64_t>(t11) << 32))), zero);
+      _mm_set_epi64x(0, static_cast<int64_t>(t10 | (static_cast<uint64_t>(t11) << 32))), zero);
   const __m128i wu = _mm_set1_epi16(static_cast<int16_t>(fu));
   const __m128i gu = _mm_sub_epi16(_mm_set1_epi16(16), wu);
   const __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, gu), _mm_mullo_epi16(right, wu)), 4);
