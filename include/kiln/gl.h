@@ -13,7 +13,11 @@
  *   - Flat or smooth shading, depth test (GL_NEVER, GL_LESS, GL_LEQUAL, GL_ALWAYS) and glDepthMask,
  *     glViewport, glClear/glClearColor, glDrawBuffer (GL_FRONT, GL_BACK).
  *   - One RGBA8 texture at a time (GL_MODULATE or GL_DECAL; GL_LINEAR or nearest; GL_REPEAT or
- *     clamp), power-of-two sizes up to 512 x 512, with texture names 1..999.
+ *     clamp), power-of-two sizes up to 512 x 512, with texture names 1..999. glTexImage2D takes
+ *     internalformat 1..4 (stored as 32-bit RGBA whatever is asked), format GL_RGBA and type
+ *     GL_UNSIGNED_BYTE; a size that is not a power of two records GL_INVALID_VALUE, an image that
+ *     would run past GS memory GL_OUT_OF_MEMORY. A null pixels pointer or a zero size is recorded
+ *     but nothing is sent, and binding such a texture leaves the GS's previous image in place.
  * Not offered: lighting, fog, blending, stencil, culling, clipping, display lists, vertex arrays,
  *   mipmaps, the texture matrix (kept but never applied), glGet* beyond glGetTexEnv.
  * Differences from OpenGL:
@@ -25,6 +29,12 @@
  *     glFlush, a swap, or every 1200 vertices), not when each vertex is given.
  *   - Texture images stay in the application's memory (the library keeps the pointer) and are sent
  *     to GS memory when uploaded or bound; only the bound texture is in GS memory.
+ *   - create_context refuses (returns 0, nothing sent) a configuration the GS cannot show or that
+ *     does not fit its 4 MiB: width a positive multiple of 64 up to 2048 (2560 / width within
+ *     1..16), height 1..2048, non-negative offsets with offset + size at most 4095, colour
+ *     32/24/16 bits, depth 32/24/16 bits, 1 or 2 colour buffers; each buffer starts on a page.
+ *   - Flat shading takes a triangle's and a quad's last vertex and a polygon's first, as OpenGL
+ *     does; vertex colours are clamped to [0, 1].
  * Library entry points beyond OpenGL: create_context, destroy_context, swap_buffers,
  * kiln_swap_buffers, set_capability. The application owns one GLContext, zero-fills it, sets its
  * ten configuration fields and passes it to create_context; no entry point takes a context.

@@ -10,6 +10,8 @@
  *     the output may be any of the inputs (except the light matrices' vectors).
  *   - Arithmetic is single precision, in the order documented per routine.
  *   - Angles are in radians.
+ *   - Division by zero gives IEEE infinities and NaNs (the console's vector unit saturates
+ *     instead); conversions to integers saturate (NaN gives 0), so no input is undefined.
  * The header compiles as C and as C++.
  */
 #ifndef KILN_VECMATH_H
