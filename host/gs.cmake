@@ -2,6 +2,7 @@
 target_sources(kiln_host PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/gif.cpp
   ${CMAKE_CURRENT_LIST_DIR}/registers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/register_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vertex_queue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rasterizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/texture.cpp

@@ -312,6 +312,8 @@ struct GsTextureSetup {
   uint32_t ta0, ta1, aem;
   double s_scale, t_scale;  // 2^TW and 2^TH in 1/16 texels
   uint32_t unit_mask;
+  uint32_t cacheable;       // PSMCT32 and small enough for the linear copy (GsTextureCache)
+  uint32_t range_lo, range_hi;  // words the texture can read: [lo, hi)
   uint32_t column[1024];  // texel offset of each (wrapped) u
   uint32_t row[1024];     // base plus texel offset of each (wrapped) v
 };
@@ -360,8 +362,28 @@ struct GsDrawSetup {
   uint32_t fast_fb;    // the frame is written
   uint32_t fast_zb;    // depth is written
   uint32_t fast_mask;  // frame bits kept (FBMSK, plus alpha for RGB_ONLY)
+  // Words the primitive may write, frame and depth together ([lo, hi)).
+  uint32_t write_lo, write_hi;
+  // Sprites may fill whole pages at once: flat colour and depth, both 32-bit, no mask, and the
+  // frame and depth pages do not overlap.
+  uint32_t fill_pages, fill_frame, fill_depth;
   GsTextureSetup tex;
   GsSpanFunction span;
+  GsSpanFunction span_cached;  // the same pixels read from GsTextureCache, or nullptr
+};
+
+// A linear copy of the bound PSMCT32 texture (GsDrawSetup::tex): rows of 2^TW + 1 texels, the
+// last one repeating the first, so that both texels of a bilinear pair are neighbours. Made when a
+// primitive needs it; thrown away when the texture tables are rebuilt or anything may have written
+// its memory: any gs_memory_write32/16, IMAGE data, a primitive whose frame or depth range
+// overlaps it.
+constexpr uint32_t gs_texture_cache_words = 513u * 512u;
+struct GsTextureCache {
+  uint32_t valid;
+  uint64_t memory_writes, image_qwords;  // GsState::memory_writes and the IMAGE count it saw
+  uint32_t range_lo, range_hi;
+  uint32_t stride;
+  alignas(64) uint32_t texel[gs_texture_cache_words];
 };
 
 // The whole GS. Large (over 4 MiB): allocate once and reuse.
@@ -375,6 +397,8 @@ struct GsState {
   GsCounters counters;
   uint32_t setup_dirty;
   GsDrawSetup setup;
+  uint64_t memory_writes;  // counts gs_memory_write32/16 calls (texture copy validity)
+  GsTextureCache texture_cache;
   alignas(64) uint8_t local_memory[gs_local_memory_bytes];
 };
 
@@ -433,6 +457,7 @@ inline uint32_t gs_memory_read32(const GsState &gs, uint32_t word) {
 }
 
 inline void gs_memory_write32(GsState &gs, uint32_t word, uint32_t value) {
+  gs.memory_writes++;
   std::memcpy(gs.local_memory + (static_cast<size_t>(word & gs_local_memory_word_mask) << 2), &value,
               4);
 }
@@ -446,6 +471,7 @@ inline uint32_t gs_memory_read16(const GsState &gs, uint32_t halfword) {
 }
 
 inline void gs_memory_write16(GsState &gs, uint32_t halfword, uint32_t value) {
+  gs.memory_writes++;
   const uint16_t v = static_cast<uint16_t>(value);
   std::memcpy(gs.local_memory + (static_cast<size_t>(halfword & gs_local_memory_halfword_mask) << 1),
               &v, 2);
@@ -478,6 +504,16 @@ void gs_texture_setup_update(GsState &gs, GsTextureSetup &tex, uint64_t tex0, ui
 uint32_t gs_texture_sample(const GsState &gs, const GsTextureSetup &tex, int32_t u16, int32_t v16,
                            uint32_t bilinear);
 void gs_pixel_setup(GsDrawSetup &setup);
+// The span function for the next primitive: the cached-texture one when the copy is (made) good
+// and the primitive cannot write the texture, otherwise setup.span.
+GsSpanFunction gs_texture_cache_span(GsState &gs, const GsDrawSetup &setup);
+// A primitive with this setup was drawn: forget the copy if it may have written over it.
+inline void gs_texture_cache_note_writes(GsState &gs, const GsDrawSetup &setup) {
+  GsTextureCache &c = gs.texture_cache;
+  if (c.valid != 0 && setup.write_lo < c.range_hi && c.range_lo < setup.write_hi) {
+    c.valid = 0;
+  }
+}
 void gs_draw_point(GsState &gs, const GsDrawSetup &setup, const GsVertex &v0);
 void gs_draw_line(GsState &gs, const GsDrawSetup &setup, const GsVertex &v0, const GsVertex &v1);
 void gs_draw_triangle(GsState &gs, const GsDrawSetup &setup, const GsVertex &v0, const GsVertex &v1,

@@ -599,6 +599,23 @@ void gs_pixel_setup(GsDrawSetup &st) {
     }
   }
 
+  // What the primitive may write, for the texture copy.
+  gs_buffer_word_range(*st.frame_swizzle, st.frame_base, st.frame.FBW,
+                       static_cast<uint32_t>(st.scax1), static_cast<uint32_t>(st.scay1), st.write_lo,
+                       st.write_hi);
+  if (st.zwrite != 0) {
+    uint32_t lo;
+    uint32_t hi;
+    gs_buffer_word_range(*st.zbuf_swizzle, st.zbuf_base, st.frame.FBW,
+                         static_cast<uint32_t>(st.scax1), static_cast<uint32_t>(st.scay1), lo, hi);
+    st.write_lo = lo < st.write_lo ? lo : st.write_lo;
+    st.write_hi = hi > st.write_hi ? hi : st.write_hi;
+  }
+  st.span_cached = nullptr;
+  st.fill_pages = 0;
+  st.fill_frame = 0;
+  st.fill_depth = 0;
+
   const bool textured = st.prim.TME != 0;
   const bool stq = st.prim.FST == 0;
   const bool gouraud = st.gouraud != 0;
@@ -616,13 +633,40 @@ void gs_pixel_setup(GsDrawSetup &st) {
     const bool repeat = t.repeat_both != 0;
     if (tex == tex_none && !gouraud && st.fast_mask == 0 && (!ztest || test.ZTST == 1)) {
       st.span = ztest ? &span_fill<true> : &span_fill<false>;
+      // Whole pages of a sprite are filled at once when the frame and depth pages are apart.
+      st.fill_frame = st.fast_fb;
+      st.fill_depth = ztest && st.fast_zb != 0 ? 1 : 0;
+      bool apart = true;
+      if (st.fill_frame != 0 && st.fill_depth != 0) {
+        uint32_t flo, fhi, zlo, zhi;
+        const uint32_t mx = static_cast<uint32_t>(st.scax1);
+        const uint32_t my = static_cast<uint32_t>(st.scay1);
+        gs_buffer_word_range(*st.frame_swizzle, st.frame_base, st.frame.FBW, mx, my, flo, fhi);
+        gs_buffer_word_range(*st.zbuf_swizzle, st.zbuf_base, st.frame.FBW, mx, my, zlo, zhi);
+        apart = fhi <= zlo || zhi <= flo;
+      }
+      st.fill_pages = (st.frame_bits == 32 && (st.fill_depth == 0 || st.zbuf_bits == 32) &&
+                       st.scanmsk < 2 && apart)
+                          ? 1
+                          : 0;
       return;
     }
     // The library's textured case has a four-pixel kernel where the processor allows.
     if (tex == tex_bilinear && stq && repeat && ztest && st.fast_fb != 0 && st.fast_mask == 0 &&
         st.frame_bits == 32 && t.tcc == 1 && t.tfx <= 1) {
-      if (GsSpanFunction kernel = gs_pixel_avx2_kernel(st, gouraud && t.tfx == 0)) {
+      const bool modulated = gouraud && t.tfx == 0;
+      if (GsSpanFunction kernel = gs_pixel_avx2_kernel(st, modulated, false)) {
         st.span = kernel;
+        // The texture copy's kernel groups pixels differently, which only shows when the frame
+        // and depth overlap: it needs them apart.
+        uint32_t flo, fhi, zlo, zhi;
+        const uint32_t mx = static_cast<uint32_t>(st.scax1);
+        const uint32_t my = static_cast<uint32_t>(st.scay1);
+        gs_buffer_word_range(*st.frame_swizzle, st.frame_base, st.frame.FBW, mx, my, flo, fhi);
+        gs_buffer_word_range(*st.zbuf_swizzle, st.zbuf_base, st.frame.FBW, mx, my, zlo, zhi);
+        if (fhi <= zlo || zhi <= flo) {
+          st.span_cached = gs_pixel_avx2_kernel(st, modulated, true);
+        }
         return;
       }
     }

@@ -57,4 +57,5 @@ struct GsColourStepper {
 
 // The AVX2 span function for the library's textured case (see pixel_avx2.cpp), or nullptr when
 // the processor lacks AVX2. gouraud: the vertex colour varies and matters (MODULATE).
-GsSpanFunction gs_pixel_avx2_kernel(const GsDrawSetup &setup, bool gouraud);
+// cached: the kernel reads the texture from GsTextureCache instead.
+GsSpanFunction gs_pixel_avx2_kernel(const GsDrawSetup &setup, bool gouraud, bool cached);

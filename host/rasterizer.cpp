@@ -6,6 +6,8 @@
 // holds for every edge. Sprites cover [ceil(x0), ceil(x1)) × [ceil(y0), ceil(y1)).
 #include "host/gs.h"
 
+#include <cstring>
+
 namespace {
 
 // Ceiling and floor of n / d for d > 0.
@@ -79,6 +81,58 @@ void vertex_channels(const GsVertex &v, double out[ch_count]) {
   out[ch_v] = static_cast<double>(v.v);
 }
 
+// A span's steps per pixel, for the channels in use (the rest 0).
+void span_steps(GsSpan &sp, const double step[ch_count], bool gouraud, const bool used[ch_count]) {
+  if (gouraud) {
+    sp.dr = to_fixed(step[ch_r], step_limit);
+    sp.dg = to_fixed(step[ch_g], step_limit);
+    sp.db = to_fixed(step[ch_b], step_limit);
+    sp.da = to_fixed(step[ch_a], step_limit);
+  }
+  sp.dz = to_fixed(step[ch_z], step_limit);
+  if (used[ch_f]) {
+    sp.df = to_fixed(step[ch_f], step_limit);
+  }
+  if (used[ch_q]) {
+    sp.ds = clamp_double(step[ch_s], step_limit);
+    sp.dt = clamp_double(step[ch_t], step_limit);
+    sp.dq = clamp_double(step[ch_q], step_limit);
+  }
+  if (used[ch_u]) {
+    sp.du = to_fixed(step[ch_u], step_limit);
+    sp.dv = to_fixed(step[ch_v], step_limit);
+  }
+}
+
+// A span's values at its first pixel, as fill_span computes them, for the channels in use.
+void span_values(GsSpan &sp, const double value[ch_count], bool gouraud, uint32_t flat_rgba,
+                 const bool used[ch_count]) {
+  if (gouraud) {
+    sp.r = to_fixed(value[ch_r], value_limit);
+    sp.g = to_fixed(value[ch_g], value_limit);
+    sp.b = to_fixed(value[ch_b], value_limit);
+    sp.a = to_fixed(value[ch_a], value_limit);
+  } else {
+    sp.r = static_cast<int64_t>(flat_rgba & 0xFF) << 16;
+    sp.g = static_cast<int64_t>((flat_rgba >> 8) & 0xFF) << 16;
+    sp.b = static_cast<int64_t>((flat_rgba >> 16) & 0xFF) << 16;
+    sp.a = static_cast<int64_t>(flat_rgba >> 24) << 16;
+  }
+  sp.z = to_fixed(value[ch_z], value_limit);
+  if (used[ch_f]) {
+    sp.f = to_fixed(value[ch_f], value_limit);
+  }
+  if (used[ch_q]) {
+    sp.s = clamp_double(value[ch_s], value_limit);
+    sp.t = clamp_double(value[ch_t], value_limit);
+    sp.q = clamp_double(value[ch_q], value_limit);
+  }
+  if (used[ch_u]) {
+    sp.u = to_fixed(value[ch_u], value_limit);
+    sp.v = to_fixed(value[ch_v], value_limit);
+  }
+}
+
 // Fills a span's attributes from values at its first pixel and steps per pixel.
 void fill_span(GsSpan &sp, const double value[ch_count], const double step[ch_count], bool gouraud,
                uint32_t flat_rgba) {
@@ -136,7 +190,16 @@ void emit_pixel(GsState &gs, const GsDrawSetup &st, int32_t x, int32_t y,
 struct SpanBand {
   GsSpan rows[8];
   int count;
+  GsSpanFunction span;
+  // Columns [skip_x0, skip_x1) of rows [skip_y0, skip_y1) are already drawn (whole pages).
+  int32_t skip_x0, skip_x1, skip_y0, skip_y1;
 };
+
+void band_start(SpanBand &band, GsSpanFunction span) {
+  band.count = 0;
+  band.span = span;
+  band.skip_x0 = band.skip_x1 = band.skip_y0 = band.skip_y1 = 0;
+}
 
 // Moves a span's attributes k pixels on, as k steps would.
 void advance_span(GsSpan &sp, int32_t k) {
@@ -192,8 +255,13 @@ void band_flush(GsState &gs, const GsDrawSetup &st, SpanBand &band) {
     hi = band.rows[i].x1 > hi ? band.rows[i].x1 : hi;
   }
   const int32_t band_y = band.rows[0].y & ~7;
+  const bool skipping = band_y >= band.skip_y0 && band_y < band.skip_y1;
+  const GsSpanFunction span = band.span;
   prefetch_column(gs, st, lo & ~63, band_y);
   for (int32_t cx = lo & ~63; cx < hi; cx += 64) {
+    if (skipping && cx >= band.skip_x0 && cx < band.skip_x1) {
+      continue;
+    }
     if (cx + 64 < hi) {
       prefetch_column(gs, st, cx + 64, band_y);
     }
@@ -204,11 +272,17 @@ void band_flush(GsState &gs, const GsDrawSetup &st, SpanBand &band) {
       if (x0 >= x1) {
         continue;
       }
+      if (x0 == sp.x0 && x1 == sp.x1) {
+        span(gs, st, sp);  // the whole span lies in this column
+        continue;
+      }
       GsSpan sub = sp;
-      advance_span(sub, x0 - sp.x0);
+      if (x0 != sp.x0) {
+        advance_span(sub, x0 - sp.x0);
+      }
       sub.x0 = x0;
       sub.x1 = x1;
-      st.span(gs, st, sub);
+      span(gs, st, sub);
     }
   }
   band.count = 0;
@@ -222,15 +296,76 @@ GsSpan &band_row(GsState &gs, const GsDrawSetup &st, SpanBand &band, int32_t y) 
   return band.rows[band.count++];
 }
 
+// Fills the 64 × 32 pages that a flat sprite covers completely, 2048 words each in any 32-bit
+// arrangement, and marks their columns as drawn in the band.
+void fill_pages_of(GsState &gs, uint32_t base, uint32_t width, uint32_t value, int32_t px0,
+                   int32_t px1, int32_t py0, int32_t py1) {
+  uint32_t pattern[16];
+  for (uint32_t &p : pattern) {
+    p = value;
+  }
+  for (int32_t py = py0; py < py1; py++) {
+    for (int32_t px = px0; px < px1; px++) {
+      const uint32_t page = static_cast<uint32_t>(py) * width + static_cast<uint32_t>(px);
+      const uint32_t word = (base + page * 2048u) & gs_local_memory_word_mask;
+      uint8_t *const out = gs.local_memory + (static_cast<size_t>(word) << 2);
+      for (uint32_t k = 0; k < 2048; k += 16) {
+        std::memcpy(out + k * 4, pattern, sizeof pattern);
+      }
+    }
+  }
+}
+
+void fill_whole_pages(GsState &gs, const GsDrawSetup &st, const GsVertex &v1, int32_t x_begin,
+                      int32_t x_end, int32_t y_begin, int32_t y_end, SpanBand &band) {
+  const int32_t px0 = (x_begin + 63) >> 6;
+  const int32_t px1 = x_end >> 6;
+  const int32_t py0 = (y_begin + 31) >> 5;
+  const int32_t py1 = y_end >> 5;
+  if (px0 >= px1 || py0 >= py1) {
+    return;
+  }
+  // What span_fill would write: the second vertex's colour and depth (sprites have no depth step).
+  if (st.fill_frame != 0) {
+    fill_pages_of(gs, st.frame_base, st.frame.FBW, v1.rgba, px0, px1, py0, py1);
+  }
+  if (st.fill_depth != 0) {
+    fill_pages_of(gs, st.zbuf_base, st.frame.FBW, v1.z, px0, px1, py0, py1);
+  }
+  band.skip_x0 = px0 * 64;
+  band.skip_x1 = px1 * 64;
+  band.skip_y0 = py0 * 32;
+  band.skip_y1 = py1 * 32;
+}
+
 // The pixel a point at p (12.4) lands on: floor(p + 0.5).
 int32_t round_to_pixel(int32_t c) { return static_cast<int32_t>(floor_div(int64_t{c} + 8, 16)); }
 
-// Edge a→b (a.y < b.y): ceil of its x, in pixels, on row y.
-int32_t edge_ceil(Point a, Point b, int32_t y) {
-  const int64_t dy = int64_t{b.y} - a.y;
-  const int64_t n = int64_t{a.x} * dy + (int64_t{b.x} - a.x) * (int64_t{y} * 16 - a.y);
-  return static_cast<int32_t>(ceil_div(n, dy * 16));
-}
+// Edge a→b (a.y < b.y): ceil of its x, in pixels, row after row. On row y the edge is at
+// n / d pixels with n = a.x·dy + (b.x − a.x)·(16y − a.y) and d = 16·dy; the walk keeps
+// n = q·d + r with r in (−d, 0], so q is the ceiling, exactly as a division per row gives it.
+struct EdgeWalk {
+  int64_t q, r, d, step_q, step_r;
+  void start(Point a, Point b, int32_t y) {
+    const int64_t dy = int64_t{b.y} - a.y;
+    const int64_t n = int64_t{a.x} * dy + (int64_t{b.x} - a.x) * (int64_t{y} * 16 - a.y);
+    d = dy * 16;
+    q = ceil_div(n, d);
+    r = n - q * d;
+    const int64_t s = (int64_t{b.x} - a.x) * 16;
+    step_q = floor_div(s, d);
+    step_r = s - step_q * d;
+  }
+  void step() {
+    q += step_q;
+    r += step_r;
+    if (r > 0) {
+      q++;
+      r -= d;
+    }
+  }
+  int32_t x() const { return static_cast<int32_t>(q); }
+};
 
 }  // namespace
 
@@ -239,6 +374,7 @@ void gs_draw_point(GsState &gs, const GsDrawSetup &st, const GsVertex &v0) {
   double value[ch_count];
   vertex_channels(v0, value);
   emit_pixel(gs, st, round_to_pixel(p.x), round_to_pixel(p.y), value, v0.rgba, false);
+  gs_texture_cache_note_writes(gs, st);
 }
 
 void gs_draw_line(GsState &gs, const GsDrawSetup &st, const GsVertex &v0, const GsVertex &v1) {
@@ -274,6 +410,7 @@ void gs_draw_line(GsState &gs, const GsDrawSetup &st, const GsVertex &v0, const 
     }
     emit_pixel(gs, st, x, y, value, v1.rgba, gouraud);
   }
+  gs_texture_cache_note_writes(gs, st);
 }
 
 void gs_draw_triangle(GsState &gs, const GsDrawSetup &st, const GsVertex &v0, const GsVertex &v1,
@@ -310,7 +447,17 @@ void gs_draw_triangle(GsState &gs, const GsDrawSetup &st, const GsVertex &v0, co
     return;
   }
 
-  // Attribute planes: gradients per pixel, anchored at the top vertex.
+  // Attribute planes: gradients per pixel, anchored at the top vertex, for the channels the span
+  // function reads (the others stay 0 in the spans).
+  const bool gouraud = st.gouraud != 0;
+  const bool textured = st.prim.TME != 0;
+  bool used[ch_count] = {};
+  used[ch_r] = used[ch_g] = used[ch_b] = used[ch_a] = gouraud;
+  used[ch_z] = true;
+  used[ch_f] = st.prim.FGE != 0;
+  used[ch_s] = used[ch_t] = textured && st.prim.FST == 0;
+  used[ch_q] = textured;  // also the LOD of UV primitives
+  used[ch_u] = used[ch_v] = textured && st.prim.FST != 0;
   double a[3][ch_count];
   for (int i = 0; i < 3; i++) {
     vertex_channels(*v[i], a[i]);
@@ -322,31 +469,47 @@ void gs_draw_triangle(GsState &gs, const GsDrawSetup &st, const GsVertex &v0, co
   const double e2x = (p[2].x - p[0].x) / 16.0;
   const double e2y = (p[2].y - p[0].y) / 16.0;
   const double area = e1x * e2y - e2x * e1y;
-  double ddx[ch_count];
-  double ddy[ch_count];
+  double ddx[ch_count] = {};
+  double ddy[ch_count] = {};
   for (int c = 0; c < ch_count; c++) {
-    const double d1 = a[1][c] - a[0][c];
-    const double d2 = a[2][c] - a[0][c];
-    ddx[c] = (d1 * e2y - d2 * e1y) / area;
-    ddy[c] = (d2 * e1x - d1 * e2x) / area;
+    if (used[c]) {
+      const double d1 = a[1][c] - a[0][c];
+      const double d2 = a[2][c] - a[0][c];
+      ddx[c] = (d1 * e2y - d2 * e1y) / area;
+      ddy[c] = (d2 * e1x - d1 * e2x) / area;
+    }
   }
-  const bool gouraud = st.gouraud != 0;
   const uint32_t flat_rgba = v2.rgba;  // flat shading takes the last vertex's colour
-  const int first_channel = gouraud ? ch_r : ch_z;  // flat colour needs no plane
-  for (int c = ch_r; c < first_channel; c++) {
-    ddx[c] = 0;
-  }
+  // Steps are the same on every row.
+  GsSpan proto{};
+  span_steps(proto, ddx, gouraud, used);
   const bool long_edge_left = cross > 0;
 
+  // Edges walk row by row; an edge without height is never asked for.
+  EdgeWalk long_edge{};
+  EdgeWalk upper{};
+  EdgeWalk lower{};
+  long_edge.start(p[0], p[2], y_begin);
+  if (p[1].y > p[0].y) {
+    upper.start(p[0], p[1], y_begin);
+  }
+  if (p[2].y > p[1].y) {
+    lower.start(p[1], p[2], y_begin);
+  }
+
   SpanBand band;
-  band.count = 0;
+  band_start(band, gs_texture_cache_span(gs, st));
   for (int32_t y = y_begin; y <= y_end; y++) {
+    if (y != y_begin) {
+      long_edge.step();
+      upper.step();
+      lower.step();
+    }
     if (!row_drawn(st, y)) {
       continue;
     }
-    const int32_t x_long = edge_ceil(p[0], p[2], y);
-    const int32_t x_short =
-        int64_t{y} * 16 < p[1].y ? edge_ceil(p[0], p[1], y) : edge_ceil(p[1], p[2], y);
+    const int32_t x_long = long_edge.x();
+    const int32_t x_short = int64_t{y} * 16 < p[1].y ? upper.x() : lower.x();
     int32_t xs = long_edge_left ? x_long : x_short;
     int32_t xe = long_edge_left ? x_short : x_long;
     if (xs < st.scax0) {
@@ -360,17 +523,21 @@ void gs_draw_triangle(GsState &gs, const GsDrawSetup &st, const GsVertex &v0, co
     }
     const double px = xs - x0;
     const double py = y - y0;
-    double value[ch_count];
-    for (int c = first_channel; c < ch_count; c++) {
-      value[c] = a[0][c] + ddx[c] * px + ddy[c] * py;
+    double value[ch_count] = {};
+    for (int c = 0; c < ch_count; c++) {
+      if (used[c]) {
+        value[c] = a[0][c] + ddx[c] * px + ddy[c] * py;
+      }
     }
     GsSpan &sp = band_row(gs, st, band, y);
+    sp = proto;
     sp.y = y;
     sp.x0 = xs;
     sp.x1 = xe;
-    fill_span(sp, value, ddx, gouraud, flat_rgba);
+    span_values(sp, value, gouraud, flat_rgba, used);
   }
   band_flush(gs, st, band);
+  gs_texture_cache_note_writes(gs, st);
 }
 
 void gs_draw_sprite(GsState &gs, const GsDrawSetup &st, const GsVertex &v0, const GsVertex &v1) {
@@ -429,7 +596,10 @@ void gs_draw_sprite(GsState &gs, const GsDrawSetup &st, const GsVertex &v0, cons
   step[ch_s] = ds;
   step[ch_u] = du;
   SpanBand band;
-  band.count = 0;
+  band_start(band, gs_texture_cache_span(gs, st));
+  if (st.fill_pages != 0) {
+    fill_whole_pages(gs, st, v1, x_begin, x_end, y_begin, y_end, band);
+  }
   for (int32_t y = y_begin; y < y_end; y++) {
     if (!row_drawn(st, y)) {
       continue;
@@ -444,4 +614,5 @@ void gs_draw_sprite(GsState &gs, const GsDrawSetup &st, const GsVertex &v0, cons
     fill_span(sp, value, step, false, v1.rgba);
   }
   band_flush(gs, st, band);
+  gs_texture_cache_note_writes(gs, st);
 }

@@ -1,5 +1,6 @@
 // General and privileged registers: decoding, writes, the GS reset and the vertical sync.
 #include "host/gs.h"
+#include "host/register_table.h"
 
 #include <cstring>
 
@@ -9,112 +10,17 @@ constexpr uint32_t bits(uint64_t value, unsigned low, unsigned count) {
   return static_cast<uint32_t>((value >> low) & ((uint64_t{1} << count) - 1));
 }
 
-// How a general register write is handled.
-enum RegisterKind : uint8_t {
-  kind_none = 0,   // no register at this address
-  kind_state,      // modelled drawing state: the derived setup is rebuilt
-  kind_vertex,     // vertex attribute or vertex
-  kind_transfer,   // image transfer registers
-  kind_accepted,   // accepted without effect (TEXFLUSH)
-  kind_ignored,    // a register whose effect is not modelled
-};
-
-struct RegisterInfo {
-  const char *name;
-  RegisterKind kind;
-};
-
-constexpr RegisterInfo register_info(uint32_t address) {
-  switch (address) {
-    case gs_reg_prim: return {"PRIM", kind_state};
-    case gs_reg_rgbaq: return {"RGBAQ", kind_vertex};
-    case gs_reg_st: return {"ST", kind_vertex};
-    case gs_reg_uv: return {"UV", kind_vertex};
-    case gs_reg_xyzf2: return {"XYZF2", kind_vertex};
-    case gs_reg_xyz2: return {"XYZ2", kind_vertex};
-    case gs_reg_tex0_1: return {"TEX0_1", kind_state};
-    case gs_reg_tex0_2: return {"TEX0_2", kind_state};
-    case gs_reg_clamp_1: return {"CLAMP_1", kind_state};
-    case gs_reg_clamp_2: return {"CLAMP_2", kind_state};
-    case gs_reg_fog: return {"FOG", kind_vertex};
-    case gs_reg_xyzf3: return {"XYZF3", kind_vertex};
-    case gs_reg_xyz3: return {"XYZ3", kind_vertex};
-    case gs_reg_tex1_1: return {"TEX1_1", kind_state};
-    case gs_reg_tex1_2: return {"TEX1_2", kind_state};
-    case gs_reg_tex2_1: return {"TEX2_1", kind_ignored};
-    case gs_reg_tex2_2: return {"TEX2_2", kind_ignored};
-    case gs_reg_xyoffset_1: return {"XYOFFSET_1", kind_state};
-    case gs_reg_xyoffset_2: return {"XYOFFSET_2", kind_state};
-    case gs_reg_prmodecont: return {"PRMODECONT", kind_state};
-    case gs_reg_prmode: return {"PRMODE", kind_state};
-    case gs_reg_texclut: return {"TEXCLUT", kind_ignored};
-    case gs_reg_scanmsk: return {"SCANMSK", kind_state};
-    case gs_reg_miptbp1_1: return {"MIPTBP1_1", kind_ignored};
-    case gs_reg_miptbp1_2: return {"MIPTBP1_2", kind_ignored};
-    case gs_reg_miptbp2_1: return {"MIPTBP2_1", kind_ignored};
-    case gs_reg_miptbp2_2: return {"MIPTBP2_2", kind_ignored};
-    case gs_reg_texa: return {"TEXA", kind_state};
-    case gs_reg_fogcol: return {"FOGCOL", kind_state};
-    case gs_reg_texflush: return {"TEXFLUSH", kind_accepted};
-    case gs_reg_scissor_1: return {"SCISSOR_1", kind_state};
-    case gs_reg_scissor_2: return {"SCISSOR_2", kind_state};
-    case gs_reg_alpha_1: return {"ALPHA_1", kind_state};
-    case gs_reg_alpha_2: return {"ALPHA_2", kind_state};
-    case gs_reg_dimx: return {"DIMX", kind_ignored};
-    case gs_reg_dthe: return {"DTHE", kind_state};
-    case gs_reg_colclamp: return {"COLCLAMP", kind_state};
-    case gs_reg_test_1: return {"TEST_1", kind_state};
-    case gs_reg_test_2: return {"TEST_2", kind_state};
-    case gs_reg_pabe: return {"PABE", kind_state};
-    case gs_reg_fba_1: return {"FBA_1", kind_state};
-    case gs_reg_fba_2: return {"FBA_2", kind_state};
-    case gs_reg_frame_1: return {"FRAME_1", kind_state};
-    case gs_reg_frame_2: return {"FRAME_2", kind_state};
-    case gs_reg_zbuf_1: return {"ZBUF_1", kind_state};
-    case gs_reg_zbuf_2: return {"ZBUF_2", kind_state};
-    case gs_reg_bitbltbuf: return {"BITBLTBUF", kind_transfer};
-    case gs_reg_trxpos: return {"TRXPOS", kind_transfer};
-    case gs_reg_trxreg: return {"TRXREG", kind_transfer};
-    case gs_reg_trxdir: return {"TRXDIR", kind_transfer};
-    case gs_reg_hwreg: return {"HWREG", kind_ignored};
-    case gs_reg_signal: return {"SIGNAL", kind_accepted};
-    case gs_reg_finish: return {"FINISH", kind_accepted};
-    case gs_reg_label: return {"LABEL", kind_accepted};
-    default: return {nullptr, kind_none};
-  }
-}
-
 float float_from_bits(uint32_t value) {
   float f;
   std::memcpy(&f, &value, 4);
   return f;
 }
 
-// The field of GsPrivRegisters that holds a privileged register, by address.
+// The field of GsPrivRegisters that holds a privileged register, or nullptr.
 template <typename Registers>
 auto priv_slot(Registers &p, uint32_t address) -> decltype(&p.pmode) {
-  switch (address) {
-    case GS_PRIV_PMODE: return &p.pmode;
-    case GS_PRIV_SMODE1: return &p.smode1;
-    case GS_PRIV_SMODE2: return &p.smode2;
-    case GS_PRIV_SRFSH: return &p.srfsh;
-    case GS_PRIV_SYNCH1: return &p.synch1;
-    case GS_PRIV_SYNCH2: return &p.synch2;
-    case GS_PRIV_SYNCV: return &p.syncv;
-    case GS_PRIV_DISPFB1: return &p.dispfb1;
-    case GS_PRIV_DISPLAY1: return &p.display1;
-    case GS_PRIV_DISPFB2: return &p.dispfb2;
-    case GS_PRIV_DISPLAY2: return &p.display2;
-    case GS_PRIV_EXTBUF: return &p.extbuf;
-    case GS_PRIV_EXTDATA: return &p.extdata;
-    case GS_PRIV_EXTWRITE: return &p.extwrite;
-    case GS_PRIV_BGCOLOR: return &p.bgcolor;
-    case GS_PRIV_CSR: return &p.csr;
-    case GS_PRIV_IMR: return &p.imr;
-    case GS_PRIV_BUSDIR: return &p.busdir;
-    case GS_PRIV_SIGLBLID: return &p.siglblid;
-    default: return nullptr;
-  }
+  const GsPrivRegisterInfo *info = gs_priv_register_info(address);
+  return info == nullptr ? nullptr : &(p.*(info->slot));
 }
 
 // CSR read-only fields: FIFO empty, revision, ID.
@@ -196,43 +102,25 @@ GsDisplay gs_decode_display(uint64_t v) {
           bits(v, 27, 2), bits(v, 32, 12), bits(v, 44, 11)};
 }
 
-const char *gs_register_name(uint32_t address) { return register_info(address).name; }
+const char *gs_register_name(uint32_t address) {
+  const GsGeneralRegisterInfo *info = gs_general_register_info(address);
+  return info != nullptr && info->kind != GsRegisterKind::none ? info->name : nullptr;
+}
 
 const char *gs_priv_register_name(uint32_t address) {
-  switch (address) {
-    case GS_PRIV_PMODE: return "PMODE";
-    case GS_PRIV_SMODE1: return "SMODE1";
-    case GS_PRIV_SMODE2: return "SMODE2";
-    case GS_PRIV_SRFSH: return "SRFSH";
-    case GS_PRIV_SYNCH1: return "SYNCH1";
-    case GS_PRIV_SYNCH2: return "SYNCH2";
-    case GS_PRIV_SYNCV: return "SYNCV";
-    case GS_PRIV_DISPFB1: return "DISPFB1";
-    case GS_PRIV_DISPLAY1: return "DISPLAY1";
-    case GS_PRIV_DISPFB2: return "DISPFB2";
-    case GS_PRIV_DISPLAY2: return "DISPLAY2";
-    case GS_PRIV_EXTBUF: return "EXTBUF";
-    case GS_PRIV_EXTDATA: return "EXTDATA";
-    case GS_PRIV_EXTWRITE: return "EXTWRITE";
-    case GS_PRIV_BGCOLOR: return "BGCOLOR";
-    case GS_PRIV_CSR: return "CSR";
-    case GS_PRIV_IMR: return "IMR";
-    case GS_PRIV_BUSDIR: return "BUSDIR";
-    case GS_PRIV_SIGLBLID: return "SIGLBLID";
-    default: return nullptr;
-  }
+  const GsPrivRegisterInfo *info = gs_priv_register_info(address);
+  return info != nullptr ? info->name : nullptr;
 }
 
 void gs_write_register(GsState &gs, uint32_t address, uint64_t value) {
-  const RegisterInfo info = address < gs_general_register_count ? register_info(address)
-                                                                 : RegisterInfo{nullptr, kind_none};
-  if (info.kind == kind_none) {
+  const GsGeneralRegisterInfo *info = gs_general_register_info(address);
+  if (info == nullptr || info->kind == GsRegisterKind::none) {
     gs.counters.unknown_register_writes++;
     return;
   }
   gs.general[address] = value;
-  switch (info.kind) {
-    case kind_state:
+  switch (info->kind) {
+    case GsRegisterKind::state:
       gs.setup_dirty = 1;
       if (address == gs_reg_prim) {
         gs_queue_reset(gs);
@@ -240,14 +128,14 @@ void gs_write_register(GsState &gs, uint32_t address, uint64_t value) {
         gs.counters.ignored_register_writes++;  // dithering is not modelled
       }
       return;
-    case kind_vertex:
+    case GsRegisterKind::vertex:
       break;
-    case kind_transfer:
+    case GsRegisterKind::transfer:
       if (address == gs_reg_trxdir) {
         gs_transfer_start(gs, static_cast<uint32_t>(value & 3));
       }
       return;
-    case kind_accepted:
+    case GsRegisterKind::accepted:
       if (address == gs_reg_finish) {
         gs.priv.csr |= gs_csr_finish;
       } else if (address == gs_reg_signal || address == gs_reg_label) {
@@ -263,10 +151,10 @@ void gs_write_register(GsState &gs, uint32_t address, uint64_t value) {
         }
       }
       return;
-    case kind_ignored:
+    case GsRegisterKind::ignored:
       gs.counters.ignored_register_writes++;
       return;
-    case kind_none:
+    case GsRegisterKind::none:
       return;
   }
 

@@ -2,6 +2,8 @@
 // TEXA change. Sampling itself is inline (host/texture.h).
 #include "host/texture.h"
 
+#include <cstring>
+
 namespace {
 
 void set_wrap(uint32_t mode, uint32_t size, uint32_t min, uint32_t max, int32_t &and_mask,
@@ -42,7 +44,6 @@ uint32_t min_filter_bilinear(uint32_t mmin) { return (mmin == 1 || mmin == 4 || 
 
 void gs_texture_setup_update(GsState &gs, GsTextureSetup &t, uint64_t tex0, uint64_t tex1,
                              uint64_t clamp, uint64_t texa) {
-  (void)gs;
   if (t.valid != 0 && t.key_tex0 == tex0 && t.key_tex1 == tex1 && t.key_clamp == clamp &&
       t.key_texa == texa) {
     return;
@@ -52,6 +53,7 @@ void gs_texture_setup_update(GsState &gs, GsTextureSetup &t, uint64_t tex0, uint
   t.key_clamp = clamp;
   t.key_texa = texa;
   t.valid = 1;
+  gs.texture_cache.valid = 0;  // the copy belongs to the tables it was made with
 
   const GsTex0 t0 = gs_decode_tex0(tex0);
   const GsTex1 t1 = gs_decode_tex1(tex1);
@@ -91,6 +93,9 @@ void gs_texture_setup_update(GsState &gs, GsTextureSetup &t, uint64_t tex0, uint
 
   const GsSwizzle *sw = gs_swizzle_for(t0.PSM);
   t.supported = sw != nullptr ? 1 : 0;
+  t.cacheable = 0;
+  t.range_lo = 0;
+  t.range_hi = 0;
   if (sw == nullptr) {
     t.unit_mask = 0;
     return;
@@ -104,6 +109,63 @@ void gs_texture_setup_update(GsState &gs, GsTextureSetup &t, uint64_t tex0, uint
     t.row[v] = base + (v / sw->page_height) * t0.TBW * sw->units_per_page +
                sw->row_offset[v % sw->page_height];
   }
+  gs_buffer_word_range(*sw, base, t0.TBW, (1u << t.tw) - 1, (1u << t.th) - 1, t.range_lo,
+                       t.range_hi);
+  t.cacheable = (t.psm == GS_PSM_CT32 &&
+                 ((1u << t.tw) + 1) * (1u << t.th) <= gs_texture_cache_words)
+                    ? 1
+                    : 0;
+}
+
+namespace {
+
+// Copies the texture into the cache through the same tables the table path reads.
+void texture_cache_fill(GsState &gs, const GsTextureSetup &t) {
+  GsTextureCache &c = gs.texture_cache;
+  const uint32_t w = 1u << t.tw;
+  const uint32_t h = 1u << t.th;
+  const uint32_t stride = w + 1;
+  const uint8_t *const mem = gs.local_memory;
+  // Texels 2k and 2k + 1 of a row are neighbouring words in PSMCT32 (and the row tables are even
+  // at every base, since bases are whole 64-word blocks): pairs go across as one 8-byte copy.
+  for (uint32_t v = 0; v < h; v++) {
+    uint32_t *const out = c.texel + static_cast<size_t>(v) * stride;
+    const uint32_t row = t.row[v];
+    if (w >= 2) {
+      for (uint32_t u = 0; u < w; u += 2) {
+        const uint32_t word = (row + t.column[u]) & t.unit_mask;
+        std::memcpy(&out[u], mem + (static_cast<size_t>(word) << 2), 8);
+      }
+    } else {
+      std::memcpy(&out[0], mem + (static_cast<size_t>(row & t.unit_mask) << 2), 4);
+    }
+    out[w] = out[0];
+  }
+  c.stride = stride;
+  c.range_lo = t.range_lo;
+  c.range_hi = t.range_hi;
+  c.memory_writes = gs.memory_writes;
+  c.image_qwords = gs.counters.image_qwords;
+  c.valid = 1;
+}
+
+}  // namespace
+
+GsSpanFunction gs_texture_cache_span(GsState &gs, const GsDrawSetup &st) {
+  const GsTextureSetup &t = st.tex;
+  if (st.span_cached == nullptr || t.cacheable == 0) {
+    return st.span;
+  }
+  // A primitive that may write its own texture reads memory as it goes.
+  if (st.write_lo < t.range_hi && t.range_lo < st.write_hi) {
+    return st.span;
+  }
+  GsTextureCache &c = gs.texture_cache;
+  if (c.valid == 0 || c.memory_writes != gs.memory_writes ||
+      c.image_qwords != gs.counters.image_qwords) {
+    texture_cache_fill(gs, t);
+  }
+  return st.span_cached;
 }
 
 uint32_t gs_texture_sample(const GsState &gs, const GsTextureSetup &tex, int32_t u16, int32_t v16,

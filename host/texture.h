@@ -7,6 +7,22 @@
 #include <emmintrin.h>
 #endif
 
+// Words [lo, hi) that the pixels (0..max_x, 0..max_y) of a buffer can occupy: whole pages from its
+// base. A range that wraps around the 4 MiB is taken as all of memory.
+inline void gs_buffer_word_range(const GsSwizzle &sw, uint32_t base_units, uint32_t width_units,
+                                 uint32_t max_x, uint32_t max_y, uint32_t &lo, uint32_t &hi) {
+  const uint64_t base = sw.bits_per_pixel == 16 ? base_units / 2 : base_units;
+  const uint64_t pages = uint64_t{max_y / sw.page_height} * width_units + (max_x >> 6) + 1;
+  const uint64_t end = base + pages * 2048;
+  if (end > gs_local_memory_word_mask + 1ull) {
+    lo = 0;
+    hi = gs_local_memory_word_mask + 1;
+    return;
+  }
+  lo = static_cast<uint32_t>(base);
+  hi = static_cast<uint32_t>(end);
+}
+
 // Texel coordinate after the wrap mode: REPEAT masks, CLAMP and REGION_CLAMP clamp, REGION_REPEAT
 // masks with MINU and ORs MAXU. The result is always in 0..1023.
 inline int32_t gs_texture_wrap(int32_t c, int32_t and_mask, int32_t or_mask, int32_t lo, int32_t hi) {

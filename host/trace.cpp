@@ -114,6 +114,19 @@ bool reader_take_words(TraceReader &r, uint64_t word_count)
     return true;
 }
 
+// Reads and checks the magic every trace starts with.
+bool reader_check_magic(TraceReader &r)
+{
+    uint8_t magic[trace_magic_size] = {};
+    const size_t got = reader_take(r, magic, sizeof magic);
+    if (got != sizeof magic || std::memcmp(magic, trace_magic, sizeof magic) != 0) {
+        reader_fail(r, 0, got != sizeof magic ? "not a Kiln trace: too short for the magic KILNTRC1"
+                                              : "not a Kiln trace: bad magic (expected KILNTRC1)");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 const char *trace_kind_name(TraceKind kind)
@@ -232,14 +245,7 @@ bool trace_reader_open_memory(TraceReader &r, const void *data, size_t size)
     r.memory_size = size;
     if (r.memory == nullptr)
         r.memory_size = 0;
-    uint8_t magic[trace_magic_size] = {};
-    const size_t got = reader_take(r, magic, sizeof magic);
-    if (got != sizeof magic || std::memcmp(magic, trace_magic, sizeof magic) != 0) {
-        reader_fail(r, 0, got != sizeof magic ? "not a Kiln trace: too short for the magic KILNTRC1"
-                                              : "not a Kiln trace: bad magic (expected KILNTRC1)");
-        return false;
-    }
-    return true;
+    return reader_check_magic(r);
 }
 
 bool trace_reader_open_file(TraceReader &r, const char *path)
@@ -253,14 +259,7 @@ bool trace_reader_open_file(TraceReader &r, const char *path)
         return false;
     }
     r.owns_file = true;
-    uint8_t magic[trace_magic_size] = {};
-    const size_t got = reader_take(r, magic, sizeof magic);
-    if (got != sizeof magic || std::memcmp(magic, trace_magic, sizeof magic) != 0) {
-        reader_fail(r, 0, got != sizeof magic ? "not a Kiln trace: too short for the magic KILNTRC1"
-                                              : "not a Kiln trace: bad magic (expected KILNTRC1)");
-        return false;
-    }
-    return true;
+    return reader_check_magic(r);
 }
 
 TraceStatus trace_reader_next(TraceReader &r, TraceRecord &rec)

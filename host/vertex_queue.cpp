@@ -6,17 +6,11 @@ namespace {
 // Vertices a primitive of each type needs (type 7 is reserved and draws nothing).
 constexpr uint32_t vertices_needed[8] = {1, 2, 2, 3, 3, 3, 2, 1};
 
+// Bits per pixel of a frame or depth format: 32, 24, or 16 for every other code (a format that
+// cannot be drawn to still gets a valid width, as drawing is turned off for it separately).
 uint32_t frame_bits_of(uint32_t psm) {
-  switch (psm) {
-    case GS_PSM_CT32:
-    case GS_PSM_Z32:
-      return 32;
-    case GS_PSM_CT24:
-    case GS_PSM_Z24:
-      return 24;
-    default:
-      return 16;
-  }
+  const uint32_t bits = gs_transfer_bits_per_pixel(psm);
+  return bits >= 24 ? bits : 16;
 }
 
 // FBMSK in the bits of a 16-bit pixel: the top five bits of each channel and the alpha bit.

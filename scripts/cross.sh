@@ -28,12 +28,59 @@ step() {
 }
 done_step() { echo "   done in $((SECONDS - step_started)) s"; }
 
-configure() { # build dir, then cmake arguments
+configure() { # build dir, optimisation level, then cmake arguments
+  local dir=$1 opt=$2
+  shift 2
+  cmake -S . -B "$dir" -DKILN_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS_RELEASE="$opt -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="$opt -DNDEBUG" "$@" >"$dir.configure.log" ||
+    { cat "$dir.configure.log"; return 1; }
+}
+
+# Runs a build's test suite. Each GoogleTest program runs once with all its tests, the programs in
+# parallel (under qemu a process start costs more than most tests, and ctest starts one per test);
+# the other tests, and everything if the programs cannot be told apart, run through ctest. The
+# install test is left out: it builds a consumer with this machine's compiler.
+run_suite() { # build dir, launcher...
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DKILN_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" "$@" >"$dir.configure.log" ||
-    { cat "$dir.configure.log"; return 1; }
+  local lists programs names others failed=0
+  lists=$(find "$dir/tests" -name '*_tests.cmake')
+  # shellcheck disable=SC2086
+  programs=$(sed -n 's/^add_test(\[=\[.*\]=\]  \(.*\) \[==\[--gtest_filter=.*/\1/p' $lists /dev/null |
+    awk '{print $NF}' | sort -u)
+  if [ -z "$programs" ]; then
+    ctest --test-dir "$dir" -j"$jobs" --output-on-failure -E '^install_consumer$' >"$dir.ctest.log" ||
+      { cat "$dir.ctest.log"; return 1; }
+    tail -n 3 "$dir.ctest.log" | grep 'tests passed' | sed 's/^/   /'
+    return 0
+  fi
+  # shellcheck disable=SC2086
+  names=$(sed -n 's/^add_test(\[=\[\(.*\)\]=\]  .*/\1/p' $lists)
+  others=$(ctest --test-dir "$dir" -N | sed -n 's/^ *Test *#[0-9]*: //p' | grep -vxF -e "$names" |
+    grep -vx install_consumer || true)
+  export -f run_gtest_program
+  rm -rf "$dir.results" && mkdir -p "$dir.results"
+  printf '%s\n' $programs |
+    xargs -P "$jobs" -I{} bash -c 'run_gtest_program "$@"' _ "$dir.results" {} "$@" || failed=1
+  cat "$dir.results"/*.passed 2>/dev/null | sed 's/^/   /'
+  if [ -n "$others" ]; then
+    ctest --test-dir "$dir" -j"$jobs" --output-on-failure -R "^($(echo $others | tr ' ' '|'))\$" \
+      >"$dir.ctest.log" || { cat "$dir.ctest.log"; failed=1; }
+    echo "   ctest: $(tail -n 3 "$dir.ctest.log" | grep 'tests passed')"
+  fi
+  return $failed
+}
+run_gtest_program() { # results dir, program, launcher...
+  local results=$1 program=$2 log
+  shift 2
+  log=$results/$(basename "$program").log
+  if (cd "$(dirname "$program")" && "$@" "$program" >"$log" 2>&1); then
+    echo "$(basename "$program"): $(grep '^\[  PASSED  \]' "$log" || echo passed)" >"${log%.log}.passed"
+  else
+    echo "error: $program failed" >&2
+    cat "$log" >&2
+    return 1
+  fi
 }
 
 # GoogleTest for a toolchain, from the sources Debian ships (libgtest-dev), built once.
@@ -66,7 +113,7 @@ step "native scene generator and trace program"
 native=$(absolute "${KILN_CROSS_NATIVE_BUILD:-build/test}")
 if [ ! -f "$native/CMakeCache.txt" ]; then
   native=$out/native
-  configure "$native" -DKILN_BUILD_BENCH=OFF -DKILN_BUILD_TOOLS=OFF -DKILN_BUILD_REFERENCE=OFF
+  configure "$native" -O2 -DKILN_BUILD_BENCH=OFF -DKILN_BUILD_TOOLS=OFF -DKILN_BUILD_REFERENCE=OFF
 fi
 cmake --build "$native" -j"$jobs" --target kiln_scenegen kiln_cross_trace >"$out/native.log" ||
   { cat "$out/native.log"; exit 1; }
@@ -76,7 +123,7 @@ done_step
 
 # --- check 1: R5900 objects -------------------------------------------------------------------
 step "check 1: library, console seam, start-up and demo compiled for the R5900"
-configure "$out/r5900" -DCMAKE_TOOLCHAIN_FILE=cmake/r5900-objects.cmake -DKILN_SCENEGEN_EXECUTABLE="$scenegen"
+configure "$out/r5900" -O2 -DCMAKE_TOOLCHAIN_FILE=cmake/r5900-objects.cmake -DKILN_SCENEGEN_EXECUTABLE="$scenegen"
 cmake --build "$out/r5900" -j"$jobs" >"$out/r5900.log" || { cat "$out/r5900.log"; exit 1; }
 tests/cross/console_link_check.sh "$out/r5900"
 mipsel-linux-gnu-gcc -march=r5900 -msingle-float -nostdlib -static -Wl,-e,vu0_probe_start \
@@ -91,13 +138,11 @@ done_step
 # --- check 2: 32-bit little-endian MIPS under qemu --------------------------------------------
 step "check 2: the library and its tests on 32-bit MIPS under qemu-mipsel"
 gtest_dir=$(gtest_for mipsel cmake/mipsel-linux.cmake)
-configure "$out/mipsel" -DCMAKE_TOOLCHAIN_FILE=cmake/mipsel-linux.cmake -DGTest_DIR="$gtest_dir" \
+# -O1: the test programs compile a third faster than at -O2 and still run well under qemu.
+configure "$out/mipsel" -O1 -DCMAKE_TOOLCHAIN_FILE=cmake/mipsel-linux.cmake -DGTest_DIR="$gtest_dir" \
   -DKILN_SCENEGEN_EXECUTABLE="$scenegen"
 cmake --build "$out/mipsel" -j"$jobs" >"$out/mipsel.log" || { cat "$out/mipsel.log"; exit 1; }
-# The install test builds a consumer with this machine's compiler, which cannot use MIPS archives.
-ctest --test-dir "$out/mipsel" -j"$jobs" --output-on-failure -E '^install_consumer$' >"$out/mipsel-ctest.log" ||
-  { cat "$out/mipsel-ctest.log"; exit 1; }
-tail -n 3 "$out/mipsel-ctest.log" | grep 'tests passed' | sed 's/^/   /'
+run_suite "$out/mipsel" qemu-mipsel -L /usr/mipsel-linux-gnu
 compare_trace mipsel "$out/mipsel/tests/cross/kiln_cross_trace" qemu-mipsel -L /usr/mipsel-linux-gnu
 done_step
 
@@ -139,11 +184,9 @@ if [ "${KILN_CROSS_SKIP_M32:-0}" = 1 ]; then
 elif m32_ready || m32_install; then
   step "check 3: the library and its tests as 32-bit x86 programs"
   gtest_dir=$(gtest_for i686 cmake/i686-linux.cmake)
-  configure "$out/i686" -DCMAKE_TOOLCHAIN_FILE=cmake/i686-linux.cmake -DGTest_DIR="$gtest_dir"
+  configure "$out/i686" -O1 -DCMAKE_TOOLCHAIN_FILE=cmake/i686-linux.cmake -DGTest_DIR="$gtest_dir"
   cmake --build "$out/i686" -j"$jobs" >"$out/i686.log" || { cat "$out/i686.log"; exit 1; }
-  ctest --test-dir "$out/i686" -j"$jobs" --output-on-failure -E '^install_consumer$' >"$out/i686-ctest.log" ||
-    { cat "$out/i686-ctest.log"; exit 1; }
-  tail -n 3 "$out/i686-ctest.log" | grep 'tests passed' | sed 's/^/   /'
+  run_suite "$out/i686"
   compare_trace i686 "$out/i686/tests/cross/kiln_cross_trace"
   done_step
 else

@@ -19,14 +19,17 @@ console_start:
         sw      $4, 0($8)
 
         # 2. Zero the zero-initialised data, 16 bytes a store; the linker script aligns both ends.
+        #    The loop's branch keeps a nop in its delay slot: the R5900 can misexecute a loop of
+        #    six instructions or fewer whose closing branch has a real instruction there.
         la      $8, console_bss_start
         la      $9, console_bss_end
-1:      sltu    $10, $8, $9
-        beq     $10, $0, 2f
+        beq     $8, $9, 2f
         nop
-        sq      $0, 0($8)
-        b       1b
+1:      sq      $0, 0($8)
         addiu   $8, $8, 16
+        sltu    $10, $8, $9
+        bne     $10, $0, 1b
+        nop
 2:
         # 3. SetupThread(small-data base, stack top, stack-size word, argument area, exit
         #    routine). The kernel fills the argument area and returns the stack pointer.

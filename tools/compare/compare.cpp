@@ -26,19 +26,6 @@ const DemoFrameThresholds demo_frame_thresholds[] = {
     {1500, {0.0283, 26.0, true}},
 };
 
-} // namespace
-
-CompareThresholds compare_demo_thresholds(int frame)
-{
-    for (const DemoFrameThresholds &t : demo_frame_thresholds) {
-        if (t.frame == frame)
-            return t.thresholds;
-    }
-    return CompareThresholds{0.12, 22.0, true};
-}
-
-namespace {
-
 std::vector<std::string> mesa_arguments(const CompareRequest &request)
 {
     std::vector<std::string> args;
@@ -62,6 +49,16 @@ std::vector<std::string> mesa_arguments(const CompareRequest &request)
 }
 
 } // namespace
+
+CompareThresholds compare_demo_thresholds(int frame)
+{
+    for (const DemoFrameThresholds &t : demo_frame_thresholds) {
+        if (t.frame == frame)
+            return t.thresholds;
+    }
+    // Holds along the whole camera path (every 50th frame measured).
+    return CompareThresholds{0.12, 22.0, true};
+}
 
 bool compare_run(const CompareRequest &request, std::vector<CompareResult> *results, std::string *error)
 {

@@ -8,12 +8,12 @@
 #include "tools/compare/metrics.h"
 
 struct CompareRequest {
-    std::string scene;      // a gallery scene, or
+    std::string scene;            // a gallery scene, or
     std::vector<int> demo_frames; // demo frames, counted from 0 (drawn in one run)
-    unsigned faults = 0;    // CompareFault bits
-    bool opengl_rules = false; // Mesa keeps OpenGL's sampling, clamp and decal rules
+    unsigned faults = 0;          // CompareFault bits
+    bool opengl_rules = false;    // Mesa keeps OpenGL's sampling, clamp and decal rules
     int tolerance = compare_default_tolerance;
-    std::string mesa_path;  // kiln-compare-mesa; empty: mesa_child_default_path()
+    std::string mesa_path; // kiln-compare-mesa; empty: mesa_child_default_path()
 };
 
 struct CompareResult {
@@ -27,7 +27,7 @@ struct CompareResult {
 
 // The demo frames the tests compare.
 extern const std::vector<int> compare_demo_test_frames;
-// The agreement demo frame frame must reach: its own for the frames the tests compare, a looser
+// The agreement a demo frame must reach: its own for the frames the tests compare, a looser
 // one that holds along the whole camera path for the others.
 CompareThresholds compare_demo_thresholds(int frame);
 

@@ -1,6 +1,7 @@
 #include "tools/trace/gif_walk.h"
 
 #include "gs/registers.h"
+#include "tools/trace/register_names.h"
 
 namespace {
 
@@ -119,12 +120,12 @@ GifTag gif_tag_decode(uint64_t word0, uint64_t word1)
     return t;
 }
 
+// A register descriptor is the A+D address of the register it writes (0xE and 0xF are the A+D and
+// NOP descriptors); 0xB, where no register is, is reserved.
 const char *gif_descriptor_name(uint32_t descriptor)
 {
-    static const char *const names[16] = {"PRIM",   "RGBAQ",  "ST",    "UV",    "XYZF2", "XYZ2",
-                                          "TEX0_1", "TEX0_2", "CLAMP_1", "CLAMP_2", "FOG",
-                                          "RESERVED", "XYZF3", "XYZ3", "A+D",   "NOP"};
-    return names[descriptor & 0xF];
+    const char *name = trace_reg_name(descriptor & 0xF);
+    return name != nullptr ? name : "RESERVED";
 }
 
 const char *gif_flg_name(GifFlg flg)

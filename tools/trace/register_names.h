@@ -1,5 +1,6 @@
-// Names and field layouts of the GS registers, for reading traces: one table for the general
-// registers (by A+D address) and one for the privileged ones (by 0x12000000-range address).
+// Names and decoded fields of the GS registers, for reading traces. Names and field layouts come
+// from the simulated GS's register table (host/register_table.h): general registers by A+D address,
+// privileged ones by their 0x12000000-range address.
 #pragma once
 
 #include <cstdint>

@@ -23,7 +23,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "../faults.h"
+#include "tools/compare/faults.h"
 #include "kiln/gl.h"
 #include "mesa_shim.h"
 

@@ -1,8 +1,8 @@
 /*
  * One scene per primitive mode. Coordinates are window pixels (gallery_window_ortho). Filled
- * primitives have their corners on pixel corners; points and line ends sit a quarter pixel right
- * of and a quarter pixel below a pixel centre, where GL's centre sampling and the GS's corner
- * sampling pick the same pixel.
+ * primitives have their corners on pixel corners; points and line ends sit a quarter pixel left
+ * of and a quarter pixel above a pixel centre (y up), where GL's centre sampling and the GS's
+ * corner sampling pick the same pixel.
  */
 #include <GL/gl.h>
 
