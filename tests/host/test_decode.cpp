@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecoderCase{"DISPFB", GS_PRIV_DISPFB2, [](uint64_t v) { return record_words(gs_decode_dispfb(v)); }},
         DecoderCase{"DISPLAY", GS_PRIV_DISPLAY2,
                     [](uint64_t v) { return record_words(gs_decode_display(v)); }}),
-    [](const testing::TestParamInfo<DecoderCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DecoderCase> &param) { return std::string(param.param.name); });
 
 // What the walker reported, one string per event.
 struct LogVisitor : GifVisitor {
