@@ -211,16 +211,38 @@ __attribute__((target("avx2"))) void span_kernel(GsState &gs, const GsDrawSetup 
         std::memcpy(&vc, cf, 16);
         c = _mm256_srli_epi16(_mm256_mullo_epi16(c, _mm256_cvtepu8_epi16(vc)), 7);
       }
+      const __m128i colour4 =
+          _mm_packus_epi16(_mm256_castsi256_si128(c), _mm256_extracti128_si256(c, 1));
+      if constexpr (Cached) {
+        // Pixel pairs (0, 1) and (2, 3) are words w, w + 1 and w + 4, w + 5: two masked stores
+        // each. Frame and depth are apart here, so their order does not matter.
+        const uint32_t fword =
+            (frow + page + static_cast<uint32_t>(fcol[x & 63])) & gs_local_memory_word_mask;
+        // The pass mask in 32-bit lanes: lanes 0, 1 for the first pair, 2, 3 for the second.
+        const __m128i pass32 = _mm_castps_si128(
+            _mm_shuffle_ps(_mm_castsi128_ps(_mm256_castsi256_si128(pass)),
+                           _mm_castsi128_ps(_mm256_extracti128_si256(pass, 1)), 0x88));
+        const __m128i pass_lo = _mm_unpacklo_epi64(pass32, _mm_setzero_si128());
+        const __m128i pass_hi = _mm_unpackhi_epi64(pass32, _mm_setzero_si128());
+        int *const fp = reinterpret_cast<int *>(mem + (static_cast<size_t>(fword) << 2));
+        _mm_maskstore_epi32(fp, pass_lo, colour4);
+        _mm_maskstore_epi32(fp + 4, pass_hi, _mm_unpackhi_epi64(colour4, colour4));
+        if (zb) {
+          const __m128i z4 = _mm_castps_si128(
+              _mm_shuffle_ps(_mm_castsi128_ps(_mm256_castsi256_si128(zc)),
+                             _mm_castsi128_ps(_mm256_extracti128_si256(zc, 1)), 0x88));
+          int *const zp = reinterpret_cast<int *>(mem + (static_cast<size_t>(zword) << 2));
+          _mm_maskstore_epi32(zp, pass_lo, z4);
+          _mm_maskstore_epi32(zp + 4, pass_hi, _mm_unpackhi_epi64(z4, z4));
+        }
+        z = _mm256_add_epi64(z, z_step);
+        continue;
+      }
       uint32_t colour[4];
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(colour),
-                       _mm_packus_epi16(_mm256_castsi256_si128(c), _mm256_extracti128_si256(c, 1)));
-      const uint32_t fword =
-          (frow + page + static_cast<uint32_t>(fcol[x & 63])) & gs_local_memory_word_mask;
-      const __m128i funit =
-          Cached ? _mm_add_epi32(_mm_set1_epi32(static_cast<int>(fword)), group_lane)
-                 : _mm_and_si128(_mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(static_cast<int>(frow)), pages),
-                                               load4(fcol, column)),
-                                 word_mask);
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(colour), colour4);
+      const __m128i funit = _mm_and_si128(
+          _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(static_cast<int>(frow)), pages), load4(fcol, column)),
+          word_mask);
       uint32_t fu_[4];
       uint32_t zu_[4];
       uint64_t zv_[4];

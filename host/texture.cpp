@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 void set_wrap(uint32_t mode, uint32_t size, uint32_t min, uint32_t max, int32_t &and_mask,
@@ -119,17 +123,39 @@ void gs_texture_setup_update(GsState &gs, GsTextureSetup &t, uint64_t tex0, uint
 
 namespace {
 
-// Copies the texture into the cache through the same tables the table path reads.
-void texture_cache_fill(GsState &gs, const GsTextureSetup &t) {
-  GsTextureCache &c = gs.texture_cache;
-  const uint32_t w = 1u << t.tw;
-  const uint32_t h = 1u << t.th;
-  const uint32_t stride = w + 1;
-  const uint8_t *const mem = gs.local_memory;
-  // Texels 2k and 2k + 1 of a row are neighbouring words in PSMCT32 (and the row tables are even
-  // at every base, since bases are whole 64-word blocks): pairs go across as one 8-byte copy.
+#if defined(__SSE2__)
+// Whether texels (8k .. 8k + 7, 2j .. 2j + 1) are the 16 words of one block column, in the
+// PSMCT32 order: row 2j at words 0, 1, 4, 5, 8, 9, 12, 13 and row 2j + 1 two words further.
+bool texture_in_block_columns(const GsTextureSetup &t, uint32_t w, uint32_t h) {
+  static constexpr uint32_t order[8] = {0, 1, 4, 5, 8, 9, 12, 13};
+  if (w < 8 || h < 2) {
+    return false;
+  }
+  for (uint32_t u = 0; u < w; u += 8) {
+    if ((t.column[u] & 15) != 0) {
+      return false;
+    }
+    for (uint32_t k = 1; k < 8; k++) {
+      if (t.column[u + k] != t.column[u] + order[k]) {
+        return false;
+      }
+    }
+  }
+  for (uint32_t v = 0; v < h; v += 2) {
+    if ((t.row[v] & 15) != 0 || t.row[v + 1] != t.row[v] + 2) {
+      return false;
+    }
+  }
+  return true;
+}
+#endif
+
+// Texels 2k and 2k + 1 of a row are neighbouring words in PSMCT32 (and the row tables are even
+// at every base, since bases are whole 64-word blocks): pairs go across as one 8-byte copy.
+void copy_by_pairs(const uint8_t *mem, const GsTextureSetup &t, uint32_t w, uint32_t h,
+                   uint32_t stride, uint32_t *texel) {
   for (uint32_t v = 0; v < h; v++) {
-    uint32_t *const out = c.texel + static_cast<size_t>(v) * stride;
+    uint32_t *const out = texel + static_cast<size_t>(v) * stride;
     const uint32_t row = t.row[v];
     if (w >= 2) {
       for (uint32_t u = 0; u < w; u += 2) {
@@ -140,6 +166,50 @@ void texture_cache_fill(GsState &gs, const GsTextureSetup &t) {
       std::memcpy(&out[0], mem + (static_cast<size_t>(row & t.unit_mask) << 2), 4);
     }
     out[w] = out[0];
+  }
+}
+
+#if defined(__SSE2__)
+// One block column (16 words) holds 8 texels of two rows: its even 64-bit pairs go to the first
+// row, the odd ones to the second.
+void copy_by_block_columns(const uint8_t *mem, const GsTextureSetup &t, uint32_t w, uint32_t h,
+                           uint32_t stride, uint32_t *texel) {
+  for (uint32_t v = 0; v < h; v += 2) {
+    uint32_t *const out0 = texel + static_cast<size_t>(v) * stride;
+    uint32_t *const out1 = out0 + stride;
+    for (uint32_t u = 0; u < w; u += 8) {
+      const uint32_t word = (t.row[v] + t.column[u]) & t.unit_mask;
+      const __m128i *src = reinterpret_cast<const __m128i *>(mem + (static_cast<size_t>(word) << 2));
+      const __m128i p01 = _mm_loadu_si128(src);
+      const __m128i p23 = _mm_loadu_si128(src + 1);
+      const __m128i p45 = _mm_loadu_si128(src + 2);
+      const __m128i p67 = _mm_loadu_si128(src + 3);
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out0 + u), _mm_unpacklo_epi64(p01, p23));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out0 + u + 4), _mm_unpacklo_epi64(p45, p67));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out1 + u), _mm_unpackhi_epi64(p01, p23));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out1 + u + 4), _mm_unpackhi_epi64(p45, p67));
+    }
+    out0[w] = out0[0];
+    out1[w] = out1[0];
+  }
+}
+#endif
+
+// Copies the texture into the cache through the same tables the table path reads.
+void texture_cache_fill(GsState &gs, const GsTextureSetup &t) {
+  GsTextureCache &c = gs.texture_cache;
+  const uint32_t w = 1u << t.tw;
+  const uint32_t h = 1u << t.th;
+  const uint32_t stride = w + 1;
+  bool copied = false;
+#if defined(__SSE2__)
+  if (texture_in_block_columns(t, w, h)) {
+    copy_by_block_columns(gs.local_memory, t, w, h, stride, c.texel);
+    copied = true;
+  }
+#endif
+  if (!copied) {
+    copy_by_pairs(gs.local_memory, t, w, h, stride, c.texel);
   }
   c.stride = stride;
   c.range_lo = t.range_lo;
