@@ -134,7 +134,20 @@ void gs_transfer_start(GsState &gs, uint32_t xdir) {
   tr.bits_per_pixel = bits;
 }
 
-void gs_transfer_write(GsState &gs, const uint8_t *data, size_t qword_count) {
+namespace {
+
+// Eight 32-bit pixels starting at a block column (x a multiple of 8) of one row: in both the
+// colour and the depth arrangement they are the word pairs at +0, +4, +8 and +12 from the first.
+void store_row_of_8(uint8_t *memory, uint32_t unit, const uint8_t *src) {
+  uint8_t *dst = memory + (static_cast<size_t>(unit) << 2);
+  std::memcpy(dst, src, 8);
+  std::memcpy(dst + 16, src + 8, 8);
+  std::memcpy(dst + 32, src + 16, 8);
+  std::memcpy(dst + 48, src + 24, 8);
+}
+
+// fast: write whole block rows of 32-bit pixels 8 at a time; the result is the same either way.
+void transfer_write(GsState &gs, const uint8_t *data, size_t qword_count, bool fast) {
   GsTransfer &tr = gs.transfer;
   if (tr.active == 0) {
     gs.counters.dropped_image_qwords += qword_count;
@@ -152,6 +165,23 @@ void gs_transfer_write(GsState &gs, const uint8_t *data, size_t qword_count) {
       // 32-bit pixels: even/odd pairs are neighbouring words, copied 8 bytes at a time.
       const uint32_t upp = sw->units_per_page;
       const uint32_t *col = sw->column_offset;
+      if (fast) {
+        // Start with single pixels until x reaches a block column, then whole rows of 8.
+        while (i + 4 <= bytes && tr.x < tr.rrw && ((tr.dsax + tr.x) & 7) != 0) {
+          const uint32_t x = (tr.dsax + tr.x) & 2047;
+          const uint32_t unit = (row + (x >> 6) * upp + col[x & 63]) & sw->unit_mask;
+          std::memcpy(gs.local_memory + (static_cast<size_t>(unit) << 2), data + i, 4);
+          i += 4;
+          tr.x++;
+        }
+        while (i + 32 <= bytes && tr.x + 8 <= tr.rrw) {
+          const uint32_t x = (tr.dsax + tr.x) & 2047;
+          store_row_of_8(gs.local_memory, (row + (x >> 6) * upp + col[x & 63]) & sw->unit_mask,
+                         data + i);
+          i += 32;
+          tr.x += 8;
+        }
+      }
       while (i + 4 <= bytes && tr.x < tr.rrw) {
         const uint32_t x = (tr.dsax + tr.x) & 2047;
         const uint32_t unit = (row + (x >> 6) * upp + col[x & 63]) & sw->unit_mask;
@@ -213,4 +243,15 @@ void gs_transfer_write(GsState &gs, const uint8_t *data, size_t qword_count) {
       }
     }
   }
+}
+
+}  // namespace
+
+void gs_transfer_write(GsState &gs, const uint8_t *data, size_t qword_count) {
+  transfer_write(gs, data, qword_count, true);
+}
+
+// The pixel-by-pixel path alone, for checking the fast one against.
+void gs_transfer_write_per_pixel(GsState &gs, const uint8_t *data, size_t qword_count) {
+  transfer_write(gs, data, qword_count, false);
 }
