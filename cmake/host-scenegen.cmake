@@ -14,6 +14,7 @@ execute_process(
 if(kiln_host_result EQUAL 0)
   execute_process(
     COMMAND ${kiln_host_env} ${CMAKE_COMMAND} --build ${kiln_host_scenegen_dir} --target kiln_scenegen
+      --parallel
     RESULT_VARIABLE kiln_host_result OUTPUT_QUIET)
 endif()
 if(NOT kiln_host_result EQUAL 0)

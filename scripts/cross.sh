@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The console checks (docs/console.md), run at the end of scripts/test.sh:
 #   1. the library with the console side of the seam and the VU0 routines, the console start-up and
-#      the demo compile for the R5900 (Debian's MIPS cross compiler, objects only), and their link
-#      layout and outside symbols are those the console expects;
+#      the demo compile for the R5900 (Debian's MIPS cross compiler, o32 and n32, objects only), and
+#      their link layout and outside symbols are those the console expects;
 #   2. the library and its tests, built for 32-bit little-endian MIPS, pass under qemu-mipsel, and a
 #      fixed program records the same trace and pictures there as on this machine;
 #   3. the same for a 32-bit x86 build, where Debian's 32-bit packages can be installed.
@@ -27,6 +27,8 @@ step() {
   step_started=$SECONDS
 }
 done_step() { echo "   done in $((SECONDS - step_started)) s"; }
+lap_started=$SECONDS
+lap() { echo "   $* ($((SECONDS - lap_started)) s)"; lap_started=$SECONDS; }
 
 configure() { # build dir, optimisation level, then cmake arguments
   local dir=$1 opt=$2
@@ -75,7 +77,8 @@ run_gtest_program() { # results dir, program, launcher...
   shift 2
   log=$results/$(basename "$program").log
   if (cd "$(dirname "$program")" && "$@" "$program" >"$log" 2>&1); then
-    echo "$(basename "$program"): $(grep '^\[  PASSED  \]' "$log" || echo passed)" >"${log%.log}.passed"
+    echo "$(basename "$program"): $(grep '^\[  PASSED  \]' "$log" || echo passed)" \
+      "$(sed -n 's/^\[==========\] .* ran\. (\(.*\))$/(\1)/p' "$log")" >"${log%.log}.passed"
   else
     echo "error: $program failed" >&2
     cat "$log" >&2
@@ -123,9 +126,25 @@ done_step
 
 # --- check 1: R5900 objects -------------------------------------------------------------------
 step "check 1: library, console seam, start-up and demo compiled for the R5900"
-configure "$out/r5900" -O2 -DCMAKE_TOOLCHAIN_FILE=cmake/r5900-objects.cmake -DKILN_SCENEGEN_EXECUTABLE="$scenegen"
-cmake --build "$out/r5900" -j"$jobs" >"$out/r5900.log" || { cat "$out/r5900.log"; exit 1; }
-tests/cross/console_link_check.sh "$out/r5900"
+# o32 is the Debian compiler's convention, n32 the console toolchain's.
+for abi in o32 n32; do
+  configure "$out/r5900-$abi" -O2 -DCMAKE_TOOLCHAIN_FILE=cmake/r5900-objects.cmake -DKILN_R5900_ABI=$abi \
+    -DKILN_SCENEGEN_EXECUTABLE="$scenegen"
+  cmake --build "$out/r5900-$abi" -j"$jobs" >"$out/r5900-$abi.log" || { cat "$out/r5900-$abi.log"; exit 1; }
+  echo -n "   $abi: "
+  tests/cross/console_link_check.sh "$out/r5900-$abi"
+done
+# The console toolchain's own build, in one command, with a stand-in for the toolchain: the ELF
+# is linked by CMake the way it would be on the console toolchain (scene generator built for this
+# machine on the way).
+tests/cross/standin_ps2dev.sh "$out/standin-ps2dev"
+(
+  export PS2DEV=$out/standin-ps2dev PS2SDK=$out/standin-ps2dev/ps2sdk
+  configure "$out/ps2-standin" -O2 -DCMAKE_TOOLCHAIN_FILE=cmake/ps2-toolchain.cmake
+)
+cmake --build "$out/ps2-standin" -j"$jobs" >"$out/ps2-standin.log" || { cat "$out/ps2-standin.log"; exit 1; }
+echo -n "   console toolchain stand-in: "
+tests/cross/console_link_check.sh "$out/ps2-standin"
 mipsel-linux-gnu-gcc -march=r5900 -msingle-float -nostdlib -static -Wl,-e,vu0_probe_start \
   tests/cross/vu0_probe.S -o "$out/vu0_probe"
 if (qemu-mipsel "$out/vu0_probe") 2>/dev/null; then
@@ -137,12 +156,16 @@ done_step
 
 # --- check 2: 32-bit little-endian MIPS under qemu --------------------------------------------
 step "check 2: the library and its tests on 32-bit MIPS under qemu-mipsel"
+lap_started=$SECONDS
 gtest_dir=$(gtest_for mipsel cmake/mipsel-linux.cmake)
+lap "GoogleTest built"
 # -O1: the test programs compile a third faster than at -O2 and still run well under qemu.
 configure "$out/mipsel" -O1 -DCMAKE_TOOLCHAIN_FILE=cmake/mipsel-linux.cmake -DGTest_DIR="$gtest_dir" \
   -DKILN_SCENEGEN_EXECUTABLE="$scenegen"
 cmake --build "$out/mipsel" -j"$jobs" >"$out/mipsel.log" || { cat "$out/mipsel.log"; exit 1; }
+lap "library, simulated console and tests built"
 run_suite "$out/mipsel" qemu-mipsel -L /usr/mipsel-linux-gnu
+lap "tests passed under qemu-mipsel"
 compare_trace mipsel "$out/mipsel/tests/cross/kiln_cross_trace" qemu-mipsel -L /usr/mipsel-linux-gnu
 done_step
 
@@ -183,10 +206,15 @@ if [ "${KILN_CROSS_SKIP_M32:-0}" = 1 ]; then
   echo "== cross: check 3 skipped (KILN_CROSS_SKIP_M32=1)"
 elif m32_ready || m32_install; then
   step "check 3: the library and its tests as 32-bit x86 programs"
+  lap_started=$SECONDS
   gtest_dir=$(gtest_for i686 cmake/i686-linux.cmake)
-  configure "$out/i686" -O1 -DCMAKE_TOOLCHAIN_FILE=cmake/i686-linux.cmake -DGTest_DIR="$gtest_dir"
+  lap "GoogleTest built"
+  # -O0: compiled fastest, and natively the tests run quickly enough unoptimised.
+  configure "$out/i686" -O0 -DCMAKE_TOOLCHAIN_FILE=cmake/i686-linux.cmake -DGTest_DIR="$gtest_dir"
   cmake --build "$out/i686" -j"$jobs" >"$out/i686.log" || { cat "$out/i686.log"; exit 1; }
+  lap "library, simulated console and tests built"
   run_suite "$out/i686"
+  lap "tests passed"
   compare_trace i686 "$out/i686/tests/cross/kiln_cross_trace"
   done_step
 else

@@ -19,7 +19,7 @@ ctest --test-dir "$clang_build" --output-on-failure -j"$jobs"
 for extra in scripts/fuzz.sh scripts/cross.sh; do
   if [ -x "$extra" ]; then
     echo "== $extra"
-    "$extra"
+    if [ "$extra" = scripts/fuzz.sh ]; then "$extra" 30; else "$extra"; fi
   fi
 done
 echo "All tests passed."

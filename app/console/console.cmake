@@ -31,5 +31,7 @@ if(KILN_CONSOLE_LINK)
   # Our own start-up replaces the toolchain's; the runtime (memory fill and copy, double-precision
   # maths, the compiler's helpers) still comes from its C library and libgcc.
   target_link_options(kiln-demo-console PRIVATE -nostartfiles -T ${kiln_console_linkfile})
-  target_link_libraries(kiln-demo-console PRIVATE kiln_demo ${KILN_CONSOLE_KERNEL_LIBRARY} m)
+  target_link_libraries(kiln-demo-console PRIVATE kiln_demo ${KILN_CONSOLE_KERNEL_LIBRARY})
+  # The library's double-precision sine, cosine and tangent: the maths library after it.
+  target_link_libraries(kiln INTERFACE m)
 endif()

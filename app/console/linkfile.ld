@@ -37,6 +37,9 @@ SECTIONS
         *(.rodata .rodata.* .gnu.linkonce.r.*)
     }
 
+    /* Notes some linkers add (a build identifier) go here, not ahead of the entry. */
+    .note : { *(.note.gnu.build-id) *(.note) }
+
     .eh_frame : { KEEP(*(.eh_frame)) }
     .gcc_except_table : { *(.gcc_except_table .gcc_except_table.*) }
 

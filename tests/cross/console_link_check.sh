@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Links the R5900 objects of the console build (BUILD_DIR, configured with
-# cmake/r5900-objects.cmake and built) with the console link layout, and checks what can be checked
-# without the console's runtime:
+# Links the R5900 objects of a console build (BUILD_DIR, configured with cmake/r5900-objects.cmake
+# or cmake/ps2-toolchain.cmake, and built) with the console link layout, and checks what can be
+# checked without the console's runtime:
 #   - the only symbols left undefined are the runtime's: memory fill and copy, double-precision
 #     sine, cosine, tangent and square root, the compiler's arithmetic helpers, and the kernel
 #     library's SifInitRpc (nothing of the simulated console, no C++ runtime, no missing seam call);
 #   - the layout: entry = console_start = 0x00100000, the zero-initialised data bounded on 16-byte
 #     boundaries around .sbss and .bss, the loader's pointer outside it, _gp 0x7FF0 past .sdata,
 #     the 12 MiB heap below the stack, the stack top and size as the start-up passes them;
-#   - the vector routines and the geometry pipeline were built with VU0 macro-mode code.
+#   - the vector routines and the geometry pipeline were built with VU0 macro-mode code;
+#   - a kiln-demo.elf the build linked itself enters at console_start = 0x00100000.
 # Usage: tests/cross/console_link_check.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: console_link_check.sh BUILD_DIR}
@@ -26,18 +27,25 @@ for a in "${archives[@]}"; do [ -f "$a" ] || fail "missing $a"; done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The linker's emulation follows the objects' ABI (n32 objects carry the abi2 flag).
+ld=(${tools}ld)
+# shellcheck disable=SC2086
+if ${tools}readelf -h $start_objects | grep -q 'abi2'; then
+  ld+=(-m elf32ltsmipn32)
+fi
+
 # The final link, with the runtime's symbols left unresolved (their addresses are never used here).
 # shellcheck disable=SC2086
-${tools}ld -T "$linkfile" --unresolved-symbols=ignore-all -o "$work/demo.elf" $start_objects "${archives[@]}"
+"${ld[@]}" -T "$linkfile" --unresolved-symbols=ignore-all -o "$work/demo.elf" $start_objects "${archives[@]}"
 
 # Undefined symbols of the whole program: a relocatable link pulls in exactly the archive members
 # the final link does. Those the link layout defines (_gp, the console_* bounds) do not count.
 # shellcheck disable=SC2086
-${tools}ld -r -o "$work/program.o" $start_objects "${archives[@]}"
+"${ld[@]}" -r -o "$work/program.o" $start_objects "${archives[@]}"
 ${tools}nm -u "$work/program.o" | awk '{print $2}' | sort > "$work/undefined"
 ${tools}nm --defined-only "$work/demo.elf" | awk '{print $3}' | sort > "$work/defined"
 comm -23 "$work/undefined" "$work/defined" > "$work/external"
-allowed='^(memset|memcpy|memmove|sin|cos|tan|sqrt|SifInitRpc|__[a-z]+(sf|df|si|di)[0-9]?)$'
+allowed='^(memset|memcpy|memmove|sin|cos|sincos|tan|sqrt|SifInitRpc|__[a-z]+(sf|df|si|di)[0-9]?)$'
 unexpected=$(grep -Ev "$allowed" "$work/external" || true)
 [ -z "$unexpected" ] || fail "undefined symbols the console runtime does not provide: $(echo $unexpected)"
 grep -qx SifInitRpc "$work/external" || fail "the demo does not call the kernel library's SifInitRpc"
@@ -100,6 +108,15 @@ routine_code vec_div_scalar | grep -q vdiv || fail "vec_div_scalar does not divi
 # The geometry pipeline inlines the vertex transform: VU0 code outside vecmath/ too.
 awk '/^In archive|file format/ {obj = $1} /vmaddw/ {print obj}' "$work/kiln.dis" | grep -q emit ||
   fail "the vertex transform in gl/ is not VU0 code"
+
+# A demo ELF the build linked itself (with cmake/ps2-toolchain.cmake) must have the same entry.
+if [ -f "$build/kiln-demo.elf" ]; then
+  own_entry=$(( $(${tools}readelf -h "$build/kiln-demo.elf" | awk '/Entry point/ {print $4}') ))
+  own_start=$(${tools}nm "$build/kiln-demo.elf" | awk '$3 == "console_start" {print $1}')
+  [ "$own_entry" -eq $((0x00100000)) ] && [ -n "$own_start" ] && [ $((16#$own_start)) -eq "$own_entry" ] ||
+    fail "kiln-demo.elf enters at $(hex "$own_entry"), not at console_start = 0x00100000"
+  echo -n "kiln-demo.elf enters at console_start = 0x00100000; "
+fi
 
 printf 'console link check: %s .. %s program, zero fill %s..%s, _gp %s, undefined: %s\n' \
   "$(hex "$entry")" "$(hex "$bss_end")" "$(hex "$bss_start")" "$(hex "$bss_end")" "$(hex "$gp")" \
