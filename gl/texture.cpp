@@ -271,34 +271,36 @@ void glTexEnvfv(GLenum target, GLenum pname, const GLfloat *params)
     texture_env_set(ctx, target, pname, texture_float_to_int(params[0]));
 }
 
-void glGetTexEnviv(GLenum target, GLenum pname, GLint *params)
+namespace {
+
+// The checks both glGetTexEnv forms make: the context when the mode may be stored, else null
+// (with the error recorded).
+GLContext *texture_env_query(GLenum target, GLenum pname, const void *params)
 {
     GLContext *ctx = current_context;
     if (gl_refused_in_begin(ctx))
-        return;
+        return nullptr;
     if (params == nullptr) {
         gl_record_error(ctx, GL_INVALID_VALUE);
-        return;
+        return nullptr;
     }
     if (target != GL_TEXTURE_ENV || pname != GL_TEXTURE_ENV_MODE) {
         gl_record_error(ctx, GL_INVALID_ENUM);
-        return;
+        return nullptr;
     }
-    params[0] = ctx->texture_env_mode;
+    return ctx;
+}
+
+} // namespace
+
+void glGetTexEnviv(GLenum target, GLenum pname, GLint *params)
+{
+    if (GLContext *ctx = texture_env_query(target, pname, params))
+        params[0] = ctx->texture_env_mode;
 }
 
 void glGetTexEnvfv(GLenum target, GLenum pname, GLfloat *params)
 {
-    GLContext *ctx = current_context;
-    if (gl_refused_in_begin(ctx))
-        return;
-    if (params == nullptr) {
-        gl_record_error(ctx, GL_INVALID_VALUE);
-        return;
-    }
-    if (target != GL_TEXTURE_ENV || pname != GL_TEXTURE_ENV_MODE) {
-        gl_record_error(ctx, GL_INVALID_ENUM);
-        return;
-    }
-    params[0] = static_cast<GLfloat>(ctx->texture_env_mode);
+    if (GLContext *ctx = texture_env_query(target, pname, params))
+        params[0] = static_cast<GLfloat>(ctx->texture_env_mode);
 }
