@@ -383,6 +383,9 @@ struct GsTextureCache {
   uint64_t memory_writes, image_qwords;  // GsState::memory_writes and the IMAGE count it saw
   uint32_t range_lo, range_hi;
   uint32_t stride;
+  // The texture's buffer (TBP0 in words, TBW) and size. follow: no two texels share a word, so a
+  // PSMCT32 IMAGE transfer into that buffer inside the texture can write the copy as it goes.
+  uint32_t base, width_units, width, height, follow;
   alignas(64) uint32_t texel[gs_texture_cache_words];
 };
 

@@ -212,6 +212,14 @@ void texture_cache_fill(GsState &gs, const GsTextureSetup &t) {
     copy_by_pairs(gs.local_memory, t, w, h, stride, c.texel);
   }
   c.stride = stride;
+  const GsTex0 t0 = gs_decode_tex0(t.key_tex0);
+  c.base = t0.TBP0 * 64u;
+  c.width_units = t0.TBW;
+  c.width = w;
+  c.height = h;
+  // Texels share no word when a row fits in the buffer width and the pages do not wrap the 4 MiB.
+  const uint64_t pages = uint64_t{(h - 1) / 32} * t0.TBW + ((w - 1) >> 6) + 1;
+  c.follow = (w <= t0.TBW * 64u && c.base + pages * 2048u <= gs_local_memory_word_mask + 1ull) ? 1 : 0;
   c.range_lo = t.range_lo;
   c.range_hi = t.range_hi;
   c.memory_writes = gs.memory_writes;

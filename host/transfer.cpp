@@ -7,6 +7,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 uint32_t row_base(const GsSwizzle &sw, uint32_t base_units, uint32_t width_units, uint32_t y) {
@@ -146,6 +150,63 @@ void store_row_of_8(uint8_t *memory, uint32_t unit, const uint8_t *src) {
   std::memcpy(dst + 48, src + 24, 8);
 }
 
+// Eight 32-bit pixels of each of two rows y (even) and y + 1 starting at a block column: the rows'
+// pairs interleave, so a block column is four 16-byte runs of (row y pair, row y + 1 pair).
+void store_two_rows_of_8(uint8_t *memory, uint32_t unit, const uint8_t *row0, const uint8_t *row1) {
+  uint8_t *dst = memory + (static_cast<size_t>(unit) << 2);
+#if defined(__SSE2__)
+  const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row0));
+  const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row0 + 16));
+  const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row1));
+  const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row1 + 16));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_unpacklo_epi64(a0, b0));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 16), _mm_unpackhi_epi64(a0, b0));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 32), _mm_unpacklo_epi64(a1, b1));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 48), _mm_unpackhi_epi64(a1, b1));
+#else
+  for (int k = 0; k < 4; k++) {
+    std::memcpy(dst + 16 * k, row0 + 8 * k, 8);
+    std::memcpy(dst + 16 * k + 8, row1 + 8 * k, 8);
+  }
+#endif
+}
+
+// Whether the next two rows can go across as whole block columns of both rows at once: 32-bit
+// pixels, rows of whole block columns, the first of the two rows even (its partner two words on
+// in the arrangement) and both rows' data at hand.
+bool two_rows_ready(const GsTransfer &tr, const GsSwizzle &sw, uint32_t y, size_t left) {
+  return tr.x == 0 && (y & 1) == 0 && tr.y + 1 < tr.rrh && (tr.dsax & 7) == 0 &&
+         (tr.rrw & 7) == 0 && left >= size_t{tr.rrw} * 8 &&
+         sw.row_offset[(y + 1) % sw.page_height] == sw.row_offset[y % sw.page_height] + 2;
+}
+
+// Whether the texture copy is good now and this transfer writes only texels of it, each to its own
+// word: then the copy can take the same pixels and stay good, instead of being made again.
+bool transfer_follows_cache(const GsState &gs, const GsTransfer &tr) {
+  const GsTextureCache &c = gs.texture_cache;
+  return c.valid != 0 && c.follow != 0 && c.memory_writes == gs.memory_writes &&
+         c.image_qwords == gs.counters.image_qwords && tr.psm == GS_PSM_CT32 &&
+         tr.dbp * 64u == c.base && tr.dbw == c.width_units && tr.dsax + tr.rrw <= c.width &&
+         tr.dsay + tr.rrh <= c.height;
+}
+
+// The copy's side of a transfer that follows it: count pixels from (x, y) on, row after row.
+void cache_follow(GsTextureCache &c, const GsTransfer &tr, uint32_t x, uint32_t y,
+                  const uint8_t *data, size_t count) {
+  while (count != 0) {
+    const size_t n = count < tr.rrw - x ? count : tr.rrw - x;
+    uint32_t *const row = c.texel + static_cast<size_t>(tr.dsay + y) * c.stride;
+    std::memcpy(row + tr.dsax + x, data, n * 4);
+    if (tr.dsax + x == 0) {
+      row[c.width] = row[0];  // the repeated first texel
+    }
+    data += n * 4;
+    count -= n;
+    x = 0;
+    y++;
+  }
+}
+
 // fast: write whole block rows of 32-bit pixels 8 at a time; the result is the same either way.
 void transfer_write(GsState &gs, const uint8_t *data, size_t qword_count, bool fast) {
   GsTransfer &tr = gs.transfer;
@@ -153,6 +214,9 @@ void transfer_write(GsState &gs, const uint8_t *data, size_t qword_count, bool f
     gs.counters.dropped_image_qwords += qword_count;
     return;
   }
+  const bool follow = transfer_follows_cache(gs, tr);
+  const uint32_t first_x = tr.x;
+  const uint32_t first_y = tr.y;
   gs.counters.image_qwords += qword_count;
   const GsSwizzle *sw = gs_swizzle_for(tr.psm);
   const uint32_t bits = tr.bits_per_pixel;
@@ -165,6 +229,22 @@ void transfer_write(GsState &gs, const uint8_t *data, size_t qword_count, bool f
       // 32-bit pixels: even/odd pairs are neighbouring words, copied 8 bytes at a time.
       const uint32_t upp = sw->units_per_page;
       const uint32_t *col = sw->column_offset;
+      if (fast && two_rows_ready(tr, *sw, y, bytes - i)) {
+        const uint8_t *row0 = data + i;
+        const uint8_t *row1 = row0 + size_t{tr.rrw} * 4;
+        for (uint32_t k = 0; k < tr.rrw; k += 8) {
+          const uint32_t x = (tr.dsax + k) & 2047;
+          store_two_rows_of_8(gs.local_memory,
+                              (row + (x >> 6) * upp + col[x & 63]) & sw->unit_mask, row0 + k * 4,
+                              row1 + k * 4);
+        }
+        i += size_t{tr.rrw} * 8;
+        tr.y += 2;
+        if (tr.y >= tr.rrh) {
+          tr.active = 0;
+        }
+        continue;
+      }
       if (fast) {
         // Start with single pixels until x reaches a block column, then whole rows of 8.
         while (i + 4 <= bytes && tr.x < tr.rrw && ((tr.dsax + tr.x) & 7) != 0) {
@@ -242,6 +322,10 @@ void transfer_write(GsState &gs, const uint8_t *data, size_t qword_count, bool f
         tr.active = 0;  // complete: what follows in this packet is ignored
       }
     }
+  }
+  if (follow) {
+    cache_follow(gs.texture_cache, tr, first_x, first_y, data, i / 4);
+    gs.texture_cache.image_qwords = gs.counters.image_qwords;
   }
 }
 

@@ -59,20 +59,22 @@ TEST(TransferFastPath, RandomTransfersMatchThePixelPath) {
   const uint32_t formats[] = {GS_PSM_CT32, GS_PSM_Z32, GS_PSM_CT32, GS_PSM_Z32, GS_PSM_CT24,
                               GS_PSM_Z24,  GS_PSM_CT16, GS_PSM_Z16S, GS_PSM_T8};
   std::vector<uint8_t> data;
-  for (int trial = 0; trial < 300; trial++) {
+  for (int trial = 0; trial < 600; trial++) {
     TransferCase c{};
     c.psm = formats[pick(0, sizeof formats / sizeof formats[0] - 1)];
     c.dbp = pick(0, 16383);
     c.dbw = pick(1, 10);
-    const bool aligned = pick(0, 1) == 0;
+    const uint32_t shape = pick(0, 2);
     c.dsax = pick(0, 2047);
     c.dsay = pick(0, 2047);
     c.rrw = pick(1, 160);
     c.rrh = pick(1, 48);
-    if (aligned) {  // whole 8 × 8 blocks, sometimes near the 2048 wrap
+    if (shape != 0) {  // whole block columns, sometimes near the 2048 wrap
       c.dsax &= ~7u;
-      c.dsay &= ~7u;
       c.rrw = (c.rrw + 7) & ~7u;
+    }
+    if (shape == 1) {  // whole 8 × 8 blocks; shape 2 starts on any row, odd ones too
+      c.dsay &= ~7u;
       c.rrh = (c.rrh + 7) & ~7u;
     }
     // Exactly the data, short of it, or more; any of it may run into the next transfer.
