@@ -133,6 +133,44 @@ void span_values(GsSpan &sp, const double value[ch_count], bool gouraud, uint32_
   }
 }
 
+// A triangle row's values at its first pixel (px, py from the top vertex) for the channels that
+// vary; the others keep the prototype's.
+void row_values(GsSpan &sp, const double a0[ch_count], const double ddx[ch_count],
+                const double ddy[ch_count], double px, double py, const bool vary[ch_count]) {
+  const auto plane = [&](int c) { return a0[c] + ddx[c] * px + ddy[c] * py; };
+  if (vary[ch_r]) {
+    sp.r = to_fixed(plane(ch_r), value_limit);
+  }
+  if (vary[ch_g]) {
+    sp.g = to_fixed(plane(ch_g), value_limit);
+  }
+  if (vary[ch_b]) {
+    sp.b = to_fixed(plane(ch_b), value_limit);
+  }
+  if (vary[ch_a]) {
+    sp.a = to_fixed(plane(ch_a), value_limit);
+  }
+  if (vary[ch_z]) {
+    sp.z = to_fixed(plane(ch_z), value_limit);
+  }
+  if (vary[ch_f]) {
+    sp.f = to_fixed(plane(ch_f), value_limit);
+  }
+  if (vary[ch_s]) {
+    sp.s = clamp_double(plane(ch_s), value_limit);
+    sp.t = clamp_double(plane(ch_t), value_limit);
+  }
+  if (vary[ch_q]) {
+    sp.q = clamp_double(plane(ch_q), value_limit);
+  }
+  if (vary[ch_u]) {
+    sp.u = to_fixed(plane(ch_u), value_limit);
+  }
+  if (vary[ch_v]) {
+    sp.v = to_fixed(plane(ch_v), value_limit);
+  }
+}
+
 // Fills a span's attributes from values at its first pixel and steps per pixel.
 void fill_span(GsSpan &sp, const double value[ch_count], const double step[ch_count], bool gouraud,
                uint32_t flat_rgba) {
@@ -190,19 +228,34 @@ void emit_pixel(GsState &gs, const GsDrawSetup &st, int32_t x, int32_t y,
 struct SpanBand {
   GsSpan rows[8];
   int count;
+  // Rows [0, ready) already hold *proto's steps and unused channels (triangles); rows a
+  // primitive fills completely need no proto (ready 8).
+  int ready;
+  const GsSpan *proto;
   GsSpanFunction span;
   // Columns [skip_x0, skip_x1) of rows [skip_y0, skip_y1) are already drawn (whole pages).
   int32_t skip_x0, skip_x1, skip_y0, skip_y1;
 };
 
-void band_start(SpanBand &band, GsSpanFunction span) {
+void band_start(SpanBand &band, GsSpanFunction span, const GsSpan *proto) {
   band.count = 0;
+  band.ready = proto != nullptr ? 0 : 8;
+  band.proto = proto;
   band.span = span;
   band.skip_x0 = band.skip_x1 = band.skip_y0 = band.skip_y1 = 0;
 }
 
-// Moves a span's attributes k pixels on, as k steps would.
-void advance_span(GsSpan &sp, int32_t k) {
+// Where a row started before band_flush moved it on: the floating-point channels are computed
+// from there, as one step of k pixels.
+struct SpanOrigin {
+  int32_t x0;
+  double s, t, q;
+};
+
+// Moves a span's attributes on to pixel x0, as x0 − origin.x0 steps from the origin would.
+// Integer channels move by the difference (the same sum); S, T and Q come from the origin.
+void advance_span(GsSpan &sp, const SpanOrigin &origin, int32_t x0) {
+  const int32_t k = x0 - sp.x0;
   sp.r += sp.dr * k;
   sp.g += sp.dg * k;
   sp.b += sp.db * k;
@@ -211,9 +264,11 @@ void advance_span(GsSpan &sp, int32_t k) {
   sp.f += sp.df * k;
   sp.u += sp.du * k;
   sp.v += sp.dv * k;
-  sp.s += sp.ds * k;
-  sp.t += sp.dt * k;
-  sp.q += sp.dq * k;
+  const int32_t n = x0 - origin.x0;
+  sp.s = origin.s + sp.ds * n;
+  sp.t = origin.t + sp.dt * n;
+  sp.q = origin.q + sp.dq * n;
+  sp.x0 = x0;
 }
 
 // Asks the cache for the blocks of a buffer that the band's 64-pixel column at cx covers: the
@@ -257,6 +312,12 @@ void band_flush(GsState &gs, const GsDrawSetup &st, SpanBand &band) {
   const int32_t band_y = band.rows[0].y & ~7;
   const bool skipping = band_y >= band.skip_y0 && band_y < band.skip_y1;
   const GsSpanFunction span = band.span;
+  // Columns go left to right, so each row is drawn piece by piece and moved on in place.
+  SpanOrigin origin[8];
+  for (int i = 0; i < band.count; i++) {
+    const GsSpan &sp = band.rows[i];
+    origin[i] = {sp.x0, sp.s, sp.t, sp.q};
+  }
   prefetch_column(gs, st, lo & ~63, band_y);
   for (int32_t cx = lo & ~63; cx < hi; cx += 64) {
     if (skipping && cx >= band.skip_x0 && cx < band.skip_x1) {
@@ -266,23 +327,23 @@ void band_flush(GsState &gs, const GsDrawSetup &st, SpanBand &band) {
       prefetch_column(gs, st, cx + 64, band_y);
     }
     for (int i = 0; i < band.count; i++) {
-      const GsSpan &sp = band.rows[i];
+      GsSpan &sp = band.rows[i];
       const int32_t x0 = sp.x0 > cx ? sp.x0 : cx;
       const int32_t x1 = sp.x1 < cx + 64 ? sp.x1 : cx + 64;
       if (x0 >= x1) {
         continue;
       }
-      if (x0 == sp.x0 && x1 == sp.x1) {
-        span(gs, st, sp);  // the whole span lies in this column
+      if (x0 != sp.x0) {
+        advance_span(sp, origin[i], x0);
+      }
+      if (x1 == sp.x1) {
+        span(gs, st, sp);  // the rest of the row lies in this column
         continue;
       }
-      GsSpan sub = sp;
-      if (x0 != sp.x0) {
-        advance_span(sub, x0 - sp.x0);
-      }
-      sub.x0 = x0;
-      sub.x1 = x1;
-      span(gs, st, sub);
+      const int32_t end = sp.x1;
+      sp.x1 = x1;
+      span(gs, st, sp);
+      sp.x1 = end;
     }
   }
   band.count = 0;
@@ -292,6 +353,9 @@ void band_flush(GsState &gs, const GsDrawSetup &st, SpanBand &band) {
 GsSpan &band_row(GsState &gs, const GsDrawSetup &st, SpanBand &band, int32_t y) {
   if (band.count != 0 && ((band.rows[0].y ^ y) & ~7) != 0) {
     band_flush(gs, st, band);
+  }
+  if (band.count == band.ready) {
+    band.rows[band.ready++] = *band.proto;
   }
   return band.rows[band.count++];
 }
@@ -480,9 +544,22 @@ void gs_draw_triangle(GsState &gs, const GsDrawSetup &st, const GsVertex &v0, co
     }
   }
   const uint32_t flat_rgba = v2.rgba;  // flat shading takes the last vertex's colour
-  // Steps are the same on every row.
+  // Steps are the same on every row, and so is a fixed-point channel without gradient: its plane
+  // a + 0·px + 0·py is a itself. The prototype row holds both; the rest is computed per row.
   GsSpan proto{};
   span_steps(proto, ddx, gouraud, used);
+  bool vary[ch_count] = {};
+  {
+    double constant[ch_count] = {};
+    for (int c = 0; c < ch_count; c++) {
+      if (used[c]) {
+        constant[c] = a[0][c];
+        const bool floating = c == ch_s || c == ch_t || c == ch_q;
+        vary[c] = floating || ddx[c] != 0.0 || ddy[c] != 0.0;
+      }
+    }
+    span_values(proto, constant, gouraud, flat_rgba, used);
+  }
   const bool long_edge_left = cross > 0;
 
   // Edges walk row by row; an edge without height is never asked for.
@@ -498,7 +575,7 @@ void gs_draw_triangle(GsState &gs, const GsDrawSetup &st, const GsVertex &v0, co
   }
 
   SpanBand band;
-  band_start(band, gs_texture_cache_span(gs, st));
+  band_start(band, gs_texture_cache_span(gs, st), &proto);
   for (int32_t y = y_begin; y <= y_end; y++) {
     if (y != y_begin) {
       long_edge.step();
@@ -521,20 +598,11 @@ void gs_draw_triangle(GsState &gs, const GsDrawSetup &st, const GsVertex &v0, co
     if (xs >= xe) {
       continue;
     }
-    const double px = xs - x0;
-    const double py = y - y0;
-    double value[ch_count] = {};
-    for (int c = 0; c < ch_count; c++) {
-      if (used[c]) {
-        value[c] = a[0][c] + ddx[c] * px + ddy[c] * py;
-      }
-    }
     GsSpan &sp = band_row(gs, st, band, y);
-    sp = proto;
     sp.y = y;
     sp.x0 = xs;
     sp.x1 = xe;
-    span_values(sp, value, gouraud, flat_rgba, used);
+    row_values(sp, a[0], ddx, ddy, xs - x0, y - y0, vary);
   }
   band_flush(gs, st, band);
   gs_texture_cache_note_writes(gs, st);
@@ -596,7 +664,7 @@ void gs_draw_sprite(GsState &gs, const GsDrawSetup &st, const GsVertex &v0, cons
   step[ch_s] = ds;
   step[ch_u] = du;
   SpanBand band;
-  band_start(band, gs_texture_cache_span(gs, st));
+  band_start(band, gs_texture_cache_span(gs, st), nullptr);
   if (st.fill_pages != 0) {
     fill_whole_pages(gs, st, v1, x_begin, x_end, y_begin, y_end, band);
   }
