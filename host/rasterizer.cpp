@@ -8,7 +8,20 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+// n / d rounded toward zero, for d > 0; in 32 bits when both fit, which is several times faster
+// than a 64-bit division on many processors.
+int64_t trunc_div(int64_t n, int64_t d) {
+  if (n == static_cast<int32_t>(n) && d == static_cast<int32_t>(d)) {
+    return static_cast<int32_t>(n) / static_cast<int32_t>(d);
+  }
+  return n / d;
+}
 
 // Ceiling and floor of n / d for d > 0.
 int64_t ceil_div(int64_t n, int64_t d) {
@@ -273,15 +286,18 @@ void advance_span(GsSpan &sp, const SpanOrigin &origin, int32_t x0) {
 
 // Asks the cache for the blocks of a buffer that the band's 64-pixel column at cx covers: the
 // block order inside a page defeats the hardware prefetchers.
+// Only the blocks holding pixels [lo, hi) of the band (clipped to the column) are asked for.
 void prefetch_blocks(const GsState &gs, const GsSwizzle &sw, uint32_t base, uint32_t width,
-                     int32_t cx, int32_t band_y) {
+                     int32_t cx, int32_t band_y, int32_t lo, int32_t hi) {
   const uint32_t x = static_cast<uint32_t>(cx);
   const uint32_t y = static_cast<uint32_t>(band_y);
   const uint32_t row = base + (y / sw.page_height) * width * sw.units_per_page +
                        sw.row_offset[y % sw.page_height] + (x >> 6) * sw.units_per_page;
   const uint32_t block_width = sw.bits_per_pixel == 16 ? 16 : 8;
   const uint32_t unit_shift = sw.bits_per_pixel == 16 ? 1 : 2;
-  for (uint32_t bx = 0; bx < 64; bx += block_width) {
+  const uint32_t first = lo > cx ? static_cast<uint32_t>(lo - cx) & ~(block_width - 1) : 0;
+  const uint32_t end = hi < cx + 64 ? static_cast<uint32_t>(hi - cx) : 64;
+  for (uint32_t bx = first; bx < end; bx += block_width) {
     const uint32_t unit = (row + sw.column_offset[bx]) & sw.unit_mask;
     const uint8_t *block = gs.local_memory + (static_cast<size_t>(unit) << unit_shift);
     for (int line = 0; line < 256; line += 64) {
@@ -290,12 +306,13 @@ void prefetch_blocks(const GsState &gs, const GsSwizzle &sw, uint32_t base, uint
   }
 }
 
-void prefetch_column(const GsState &gs, const GsDrawSetup &st, int32_t cx, int32_t band_y) {
+void prefetch_column(const GsState &gs, const GsDrawSetup &st, int32_t cx, int32_t band_y,
+                     int32_t lo, int32_t hi) {
   if (st.fast_fb != 0 || st.prim.ABE != 0) {
-    prefetch_blocks(gs, *st.frame_swizzle, st.frame_base, st.frame.FBW, cx, band_y);
+    prefetch_blocks(gs, *st.frame_swizzle, st.frame_base, st.frame.FBW, cx, band_y, lo, hi);
   }
   if (st.test.ZTE != 0) {
-    prefetch_blocks(gs, *st.zbuf_swizzle, st.zbuf_base, st.frame.FBW, cx, band_y);
+    prefetch_blocks(gs, *st.zbuf_swizzle, st.zbuf_base, st.frame.FBW, cx, band_y, lo, hi);
   }
 }
 
@@ -312,19 +329,22 @@ void band_flush(GsState &gs, const GsDrawSetup &st, SpanBand &band) {
   const int32_t band_y = band.rows[0].y & ~7;
   const bool skipping = band_y >= band.skip_y0 && band_y < band.skip_y1;
   const GsSpanFunction span = band.span;
-  // Columns go left to right, so each row is drawn piece by piece and moved on in place.
+  // Columns go left to right, so each row is drawn piece by piece and moved on in place; a band
+  // inside one column never moves a row.
   SpanOrigin origin[8];
-  for (int i = 0; i < band.count; i++) {
-    const GsSpan &sp = band.rows[i];
-    origin[i] = {sp.x0, sp.s, sp.t, sp.q};
+  if (hi > (lo & ~63) + 64) {
+    for (int i = 0; i < band.count; i++) {
+      const GsSpan &sp = band.rows[i];
+      origin[i] = {sp.x0, sp.s, sp.t, sp.q};
+    }
   }
-  prefetch_column(gs, st, lo & ~63, band_y);
+  prefetch_column(gs, st, lo & ~63, band_y, lo, hi);
   for (int32_t cx = lo & ~63; cx < hi; cx += 64) {
     if (skipping && cx >= band.skip_x0 && cx < band.skip_x1) {
       continue;
     }
     if (cx + 64 < hi) {
-      prefetch_column(gs, st, cx + 64, band_y);
+      prefetch_column(gs, st, cx + 64, band_y, lo, hi);
     }
     for (int i = 0; i < band.count; i++) {
       GsSpan &sp = band.rows[i];
@@ -362,20 +382,31 @@ GsSpan &band_row(GsState &gs, const GsDrawSetup &st, SpanBand &band, int32_t y) 
 
 // Fills the 64 × 32 pages that a flat sprite covers completely, 2048 words each in any 32-bit
 // arrangement, and marks their columns as drawn in the band.
+// One 8 KiB page set to value in every word.
+void fill_page(uint8_t *out, uint32_t value) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+  for (uint32_t k = 0; k < 8192; k += 64) {
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k + 16), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k + 32), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k + 48), v);
+  }
+#else
+  const uint64_t pair = uint64_t{value} | (uint64_t{value} << 32);
+  for (uint32_t k = 0; k < 8192; k += 8) {
+    std::memcpy(out + k, &pair, 8);
+  }
+#endif
+}
+
 void fill_pages_of(GsState &gs, uint32_t base, uint32_t width, uint32_t value, int32_t px0,
                    int32_t px1, int32_t py0, int32_t py1) {
-  uint32_t pattern[16];
-  for (uint32_t &p : pattern) {
-    p = value;
-  }
   for (int32_t py = py0; py < py1; py++) {
     for (int32_t px = px0; px < px1; px++) {
       const uint32_t page = static_cast<uint32_t>(py) * width + static_cast<uint32_t>(px);
       const uint32_t word = (base + page * 2048u) & gs_local_memory_word_mask;
-      uint8_t *const out = gs.local_memory + (static_cast<size_t>(word) << 2);
-      for (uint32_t k = 0; k < 2048; k += 16) {
-        std::memcpy(out + k * 4, pattern, sizeof pattern);
-      }
+      fill_page(gs.local_memory + (static_cast<size_t>(word) << 2), value);
     }
   }
 }
@@ -414,10 +445,16 @@ struct EdgeWalk {
     const int64_t dy = int64_t{b.y} - a.y;
     const int64_t n = int64_t{a.x} * dy + (int64_t{b.x} - a.x) * (int64_t{y} * 16 - a.y);
     d = dy * 16;
-    q = ceil_div(n, d);
+    q = trunc_div(n, d);
+    if (q * d < n) {
+      q++;  // the ceiling
+    }
     r = n - q * d;
     const int64_t s = (int64_t{b.x} - a.x) * 16;
-    step_q = floor_div(s, d);
+    step_q = trunc_div(s, d);
+    if (step_q * d > s) {
+      step_q--;  // the floor
+    }
     step_r = s - step_q * d;
   }
   void step() {
@@ -668,8 +705,10 @@ void gs_draw_sprite(GsState &gs, const GsDrawSetup &st, const GsVertex &v0, cons
   if (st.fill_pages != 0) {
     fill_whole_pages(gs, st, v1, x_begin, x_end, y_begin, y_end, band);
   }
+  // Rows whose pixels all lie in filled pages have nothing left to draw.
+  const bool rows_filled = x_begin >= band.skip_x0 && x_end <= band.skip_x1;
   for (int32_t y = y_begin; y < y_end; y++) {
-    if (!row_drawn(st, y)) {
+    if (!row_drawn(st, y) || (rows_filled && y >= band.skip_y0 && y < band.skip_y1)) {
       continue;
     }
     const double py = y - pt.y / 16.0;

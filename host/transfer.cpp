@@ -152,7 +152,10 @@ void store_row_of_8(uint8_t *memory, uint32_t unit, const uint8_t *src) {
 
 // Eight 32-bit pixels of each of two rows y (even) and y + 1 starting at a block column: the rows'
 // pairs interleave, so a block column is four 16-byte runs of (row y pair, row y + 1 pair).
-void store_two_rows_of_8(uint8_t *memory, uint32_t unit, const uint8_t *row0, const uint8_t *row1) {
+// With copy: the same 8 pixels of each row also go, in row order, to copy0 and copy1.
+template <bool copy>
+void store_two_rows_of_8(uint8_t *memory, uint32_t unit, const uint8_t *row0, const uint8_t *row1,
+                         uint32_t *copy0, uint32_t *copy1) {
   uint8_t *dst = memory + (static_cast<size_t>(unit) << 2);
 #if defined(__SSE2__)
   const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row0));
@@ -163,10 +166,20 @@ void store_two_rows_of_8(uint8_t *memory, uint32_t unit, const uint8_t *row0, co
   _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 16), _mm_unpackhi_epi64(a0, b0));
   _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 32), _mm_unpacklo_epi64(a1, b1));
   _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 48), _mm_unpackhi_epi64(a1, b1));
+  if (copy) {
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(copy0), a0);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(copy0 + 4), a1);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(copy1), b0);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(copy1 + 4), b1);
+  }
 #else
   for (int k = 0; k < 4; k++) {
     std::memcpy(dst + 16 * k, row0 + 8 * k, 8);
     std::memcpy(dst + 16 * k + 8, row1 + 8 * k, 8);
+  }
+  if (copy) {
+    std::memcpy(copy0, row0, 32);
+    std::memcpy(copy1, row1, 32);
   }
 #endif
 }
@@ -215,14 +228,15 @@ void transfer_write(GsState &gs, const uint8_t *data, size_t qword_count, bool f
     return;
   }
   const bool follow = transfer_follows_cache(gs, tr);
-  const uint32_t first_x = tr.x;
-  const uint32_t first_y = tr.y;
   gs.counters.image_qwords += qword_count;
   const GsSwizzle *sw = gs_swizzle_for(tr.psm);
   const uint32_t bits = tr.bits_per_pixel;
   const size_t bytes = qword_count * 16;
   size_t i = 0;
   while (i < bytes && tr.active != 0) {
+    const uint32_t segment_x = tr.x;  // where this pass starts, for the copy
+    const uint32_t segment_y = tr.y;
+    const size_t segment_i = i;
     const uint32_t y = (tr.dsay + tr.y) & 2047;
     const uint32_t row = sw != nullptr ? row_base(*sw, gs_block_to_units(*sw, tr.dbp), tr.dbw, y) : 0;
     if (bits == 32 && sw != nullptr) {
@@ -232,11 +246,27 @@ void transfer_write(GsState &gs, const uint8_t *data, size_t qword_count, bool f
       if (fast && two_rows_ready(tr, *sw, y, bytes - i)) {
         const uint8_t *row0 = data + i;
         const uint8_t *row1 = row0 + size_t{tr.rrw} * 4;
-        for (uint32_t k = 0; k < tr.rrw; k += 8) {
-          const uint32_t x = (tr.dsax + k) & 2047;
-          store_two_rows_of_8(gs.local_memory,
-                              (row + (x >> 6) * upp + col[x & 63]) & sw->unit_mask, row0 + k * 4,
-                              row1 + k * 4);
+        if (follow) {
+          GsTextureCache &c = gs.texture_cache;
+          uint32_t *const copy0 = c.texel + static_cast<size_t>(tr.dsay + tr.y) * c.stride;
+          uint32_t *const copy1 = copy0 + c.stride;
+          for (uint32_t k = 0; k < tr.rrw; k += 8) {
+            const uint32_t x = tr.dsax + k;  // inside the texture: no wrap
+            store_two_rows_of_8<true>(gs.local_memory,
+                                      (row + (x >> 6) * upp + col[x & 63]) & sw->unit_mask,
+                                      row0 + k * 4, row1 + k * 4, copy0 + x, copy1 + x);
+          }
+          if (tr.dsax == 0) {
+            copy0[c.width] = copy0[0];  // the repeated first texel
+            copy1[c.width] = copy1[0];
+          }
+        } else {
+          for (uint32_t k = 0; k < tr.rrw; k += 8) {
+            const uint32_t x = (tr.dsax + k) & 2047;
+            store_two_rows_of_8<false>(gs.local_memory,
+                                       (row + (x >> 6) * upp + col[x & 63]) & sw->unit_mask,
+                                       row0 + k * 4, row1 + k * 4, nullptr, nullptr);
+          }
         }
         i += size_t{tr.rrw} * 8;
         tr.y += 2;
@@ -315,6 +345,10 @@ void transfer_write(GsState &gs, const uint8_t *data, size_t qword_count, bool f
       }
       tr.x++;
     }
+    if (follow) {
+      cache_follow(gs.texture_cache, tr, segment_x, segment_y, data + segment_i,
+                   (i - segment_i) / 4);
+    }
     if (tr.x >= tr.rrw) {
       tr.x = 0;
       tr.y++;
@@ -324,7 +358,6 @@ void transfer_write(GsState &gs, const uint8_t *data, size_t qword_count, bool f
     }
   }
   if (follow) {
-    cache_follow(gs.texture_cache, tr, first_x, first_y, data, i / 4);
     gs.texture_cache.image_qwords = gs.counters.image_qwords;
   }
 }
