@@ -50,7 +50,7 @@ int64_t to_fixed(double v, double limit) {
   }
   const double scaled = v * 65536.0 + 0.5;
   const int64_t i = static_cast<int64_t>(scaled);
-  return static_cast<double>(i) > scaled ? i - 1 : i;  // floor
+  return i - static_cast<int64_t>(static_cast<double>(i) > scaled);  // floor, without a branch
 }
 
 constexpr double value_limit = 1099511627776.0;  // 2^40
