@@ -94,17 +94,20 @@ void vertex_channels(const GsVertex &v, double out[ch_count]) {
   out[ch_v] = static_cast<double>(v.v);
 }
 
+// A step to 16 fraction bits; a channel without gradient steps by 0, which is what to_fixed gives.
+int64_t step_fixed(double step) { return step == 0.0 ? 0 : to_fixed(step, step_limit); }
+
 // A span's steps per pixel, for the channels in use (the rest 0).
 void span_steps(GsSpan &sp, const double step[ch_count], bool gouraud, const bool used[ch_count]) {
   if (gouraud) {
-    sp.dr = to_fixed(step[ch_r], step_limit);
-    sp.dg = to_fixed(step[ch_g], step_limit);
-    sp.db = to_fixed(step[ch_b], step_limit);
-    sp.da = to_fixed(step[ch_a], step_limit);
+    sp.dr = step_fixed(step[ch_r]);
+    sp.dg = step_fixed(step[ch_g]);
+    sp.db = step_fixed(step[ch_b]);
+    sp.da = step_fixed(step[ch_a]);
   }
-  sp.dz = to_fixed(step[ch_z], step_limit);
+  sp.dz = step_fixed(step[ch_z]);
   if (used[ch_f]) {
-    sp.df = to_fixed(step[ch_f], step_limit);
+    sp.df = step_fixed(step[ch_f]);
   }
   if (used[ch_q]) {
     sp.ds = clamp_double(step[ch_s], step_limit);
@@ -112,37 +115,28 @@ void span_steps(GsSpan &sp, const double step[ch_count], bool gouraud, const boo
     sp.dq = clamp_double(step[ch_q], step_limit);
   }
   if (used[ch_u]) {
-    sp.du = to_fixed(step[ch_u], step_limit);
-    sp.dv = to_fixed(step[ch_v], step_limit);
+    sp.du = step_fixed(step[ch_u]);
+    sp.dv = step_fixed(step[ch_v]);
   }
 }
 
-// A span's values at its first pixel, as fill_span computes them, for the channels in use.
-void span_values(GsSpan &sp, const double value[ch_count], bool gouraud, uint32_t flat_rgba,
-                 const bool used[ch_count]) {
-  if (gouraud) {
-    sp.r = to_fixed(value[ch_r], value_limit);
-    sp.g = to_fixed(value[ch_g], value_limit);
-    sp.b = to_fixed(value[ch_b], value_limit);
-    sp.a = to_fixed(value[ch_a], value_limit);
-  } else {
+// The prototype row's values: the flat colour, and the fixed-point channels that do not vary.
+// Their vertex values are 32-bit whole numbers, for which to_fixed is exactly a shift. The
+// varying channels are left for row_values.
+void prototype_values(GsSpan &sp, const double value[ch_count], bool gouraud, uint32_t flat_rgba,
+                      const bool vary[ch_count], const bool used[ch_count]) {
+  int64_t *const fixed[ch_count] = {&sp.r, &sp.g, &sp.b, &sp.a, &sp.z, &sp.f,
+                                    nullptr, nullptr, nullptr, &sp.u, &sp.v};
+  for (int c = 0; c < ch_count; c++) {
+    if (fixed[c] != nullptr && used[c] && !vary[c]) {
+      *fixed[c] = static_cast<int64_t>(value[c]) * 65536;
+    }
+  }
+  if (!gouraud) {
     sp.r = static_cast<int64_t>(flat_rgba & 0xFF) << 16;
     sp.g = static_cast<int64_t>((flat_rgba >> 8) & 0xFF) << 16;
     sp.b = static_cast<int64_t>((flat_rgba >> 16) & 0xFF) << 16;
     sp.a = static_cast<int64_t>(flat_rgba >> 24) << 16;
-  }
-  sp.z = to_fixed(value[ch_z], value_limit);
-  if (used[ch_f]) {
-    sp.f = to_fixed(value[ch_f], value_limit);
-  }
-  if (used[ch_q]) {
-    sp.s = clamp_double(value[ch_s], value_limit);
-    sp.t = clamp_double(value[ch_t], value_limit);
-    sp.q = clamp_double(value[ch_q], value_limit);
-  }
-  if (used[ch_u]) {
-    sp.u = to_fixed(value[ch_u], value_limit);
-    sp.v = to_fixed(value[ch_v], value_limit);
   }
 }
 
@@ -586,17 +580,11 @@ void gs_draw_triangle(GsState &gs, const GsDrawSetup &st, const GsVertex &v0, co
   GsSpan proto{};
   span_steps(proto, ddx, gouraud, used);
   bool vary[ch_count] = {};
-  {
-    double constant[ch_count] = {};
-    for (int c = 0; c < ch_count; c++) {
-      if (used[c]) {
-        constant[c] = a[0][c];
-        const bool floating = c == ch_s || c == ch_t || c == ch_q;
-        vary[c] = floating || ddx[c] != 0.0 || ddy[c] != 0.0;
-      }
-    }
-    span_values(proto, constant, gouraud, flat_rgba, used);
+  for (int c = 0; c < ch_count; c++) {
+    const bool floating = c == ch_s || c == ch_t || c == ch_q;
+    vary[c] = used[c] && (floating || ddx[c] != 0.0 || ddy[c] != 0.0);
   }
+  prototype_values(proto, a[0], gouraud, flat_rgba, vary, used);
   const bool long_edge_left = cross > 0;
 
   // Edges walk row by row; an edge without height is never asked for.
