@@ -184,13 +184,54 @@ void store_two_rows_of_8(uint8_t *memory, uint32_t unit, const uint8_t *row0, co
 #endif
 }
 
-// Whether the next two rows can go across as whole block columns of both rows at once: 32-bit
-// pixels, rows of whole block columns, the first of the two rows even (its partner two words on
-// in the arrangement) and both rows' data at hand.
-bool two_rows_ready(const GsTransfer &tr, const GsSwizzle &sw, uint32_t y, size_t left) {
-  return tr.x == 0 && (y & 1) == 0 && tr.y + 1 < tr.rrh && (tr.dsax & 7) == 0 &&
-         (tr.rrw & 7) == 0 && left >= size_t{tr.rrw} * 8 &&
-         sw.row_offset[(y + 1) % sw.page_height] == sw.row_offset[y % sw.page_height] + 2;
+// Rows [y, y + rows) of a transfer of whole block columns (rows 2 or 8, from an even or a block
+// row): 8 pixels of each row per block column, row pairs 16 words apart. With copy, row m of the
+// data also goes to copy_row + m · stride, at the same x.
+template <uint32_t rows, bool copy>
+void store_block_rows(GsState &gs, const GsSwizzle &sw, const GsTransfer &tr, uint32_t row,
+                      const uint8_t *src, uint32_t *copy_row, size_t stride) {
+  const size_t pitch = size_t{tr.rrw} * 4;
+  for (uint32_t k = 0; k < tr.rrw; k += 8) {
+    const uint32_t x = (tr.dsax + k) & 2047;
+    const uint32_t unit =
+        (row + (x >> 6) * sw.units_per_page + sw.column_offset[x & 63]) & sw.unit_mask;
+    for (uint32_t m = 0; m < rows; m += 2) {
+      const uint8_t *const row0 = src + k * 4 + m * pitch;
+      if (copy) {
+        uint32_t *const copy0 = copy_row + x + m * stride;
+        store_two_rows_of_8<true>(gs.local_memory, unit + m * 8, row0, row0 + pitch, copy0,
+                                  copy0 + stride);
+      } else {
+        store_two_rows_of_8<false>(gs.local_memory, unit + m * 8, row0, row0 + pitch, nullptr,
+                                   nullptr);
+      }
+    }
+  }
+}
+
+// How many of the next rows (8, 2 or none) can go across as whole block columns at once: 32-bit
+// pixels, rows of whole block columns starting at a block row (or an even row), all their data at
+// hand, and the rows arranged as in the 32-bit formats (pairs interleaved, pairs 16 words apart).
+uint32_t block_rows_ready(const GsTransfer &tr, const GsSwizzle &sw, uint32_t y, size_t left) {
+  if (tr.x != 0 || (tr.dsax & 7) != 0 || (tr.rrw & 7) != 0) {
+    return 0;
+  }
+  const uint32_t first = sw.row_offset[y % sw.page_height];
+  static constexpr uint32_t sizes[2] = {8, 2};
+  for (const uint32_t rows : sizes) {
+    if ((y & (rows - 1)) != 0 || tr.y + rows > tr.rrh || left < size_t{tr.rrw} * 4 * rows) {
+      continue;
+    }
+    bool arranged = true;
+    for (uint32_t m = 1; m < rows; m++) {
+      arranged = arranged &&
+                 sw.row_offset[(y + m) % sw.page_height] == first + 16 * (m >> 1) + 2 * (m & 1);
+    }
+    if (arranged) {
+      return rows;
+    }
+  }
+  return 0;
 }
 
 // Whether the texture copy is good now and this transfer writes only texels of it, each to its own
@@ -243,33 +284,31 @@ void transfer_write(GsState &gs, const uint8_t *data, size_t qword_count, bool f
       // 32-bit pixels: even/odd pairs are neighbouring words, copied 8 bytes at a time.
       const uint32_t upp = sw->units_per_page;
       const uint32_t *col = sw->column_offset;
-      if (fast && two_rows_ready(tr, *sw, y, bytes - i)) {
-        const uint8_t *row0 = data + i;
-        const uint8_t *row1 = row0 + size_t{tr.rrw} * 4;
+      const uint32_t rows = fast ? block_rows_ready(tr, *sw, y, bytes - i) : 0;
+      if (rows != 0) {
+        const uint8_t *src = data + i;
+        const size_t pitch = size_t{tr.rrw} * 4;
         if (follow) {
+          // Inside the texture, so x does not wrap and rows are rows of the copy.
           GsTextureCache &c = gs.texture_cache;
-          uint32_t *const copy0 = c.texel + static_cast<size_t>(tr.dsay + tr.y) * c.stride;
-          uint32_t *const copy1 = copy0 + c.stride;
-          for (uint32_t k = 0; k < tr.rrw; k += 8) {
-            const uint32_t x = tr.dsax + k;  // inside the texture: no wrap
-            store_two_rows_of_8<true>(gs.local_memory,
-                                      (row + (x >> 6) * upp + col[x & 63]) & sw->unit_mask,
-                                      row0 + k * 4, row1 + k * 4, copy0 + x, copy1 + x);
+          uint32_t *const copy_row = c.texel + static_cast<size_t>(tr.dsay + tr.y) * c.stride;
+          if (rows == 8) {
+            store_block_rows<8, true>(gs, *sw, tr, row, src, copy_row, c.stride);
+          } else {
+            store_block_rows<2, true>(gs, *sw, tr, row, src, copy_row, c.stride);
           }
           if (tr.dsax == 0) {
-            copy0[c.width] = copy0[0];  // the repeated first texel
-            copy1[c.width] = copy1[0];
+            for (uint32_t m = 0; m < rows; m++) {
+              copy_row[m * c.stride + c.width] = copy_row[m * c.stride];  // the repeated texel
+            }
           }
+        } else if (rows == 8) {
+          store_block_rows<8, false>(gs, *sw, tr, row, src, nullptr, 0);
         } else {
-          for (uint32_t k = 0; k < tr.rrw; k += 8) {
-            const uint32_t x = (tr.dsax + k) & 2047;
-            store_two_rows_of_8<false>(gs.local_memory,
-                                       (row + (x >> 6) * upp + col[x & 63]) & sw->unit_mask,
-                                       row0 + k * 4, row1 + k * 4, nullptr, nullptr);
-          }
+          store_block_rows<2, false>(gs, *sw, tr, row, src, nullptr, 0);
         }
-        i += size_t{tr.rrw} * 8;
-        tr.y += 2;
+        i += pitch * rows;
+        tr.y += rows;
         if (tr.y >= tr.rrh) {
           tr.active = 0;
         }
