@@ -120,18 +120,29 @@ void span_steps(GsSpan &sp, const double step[ch_count], bool gouraud, const boo
   }
 }
 
+// Calls f(channel, field) for each fixed-point channel of a span (S, T and Q are doubles).
+template <typename F>
+void each_fixed_channel(GsSpan &sp, F f) {
+  f(ch_r, sp.r);
+  f(ch_g, sp.g);
+  f(ch_b, sp.b);
+  f(ch_a, sp.a);
+  f(ch_z, sp.z);
+  f(ch_f, sp.f);
+  f(ch_u, sp.u);
+  f(ch_v, sp.v);
+}
+
 // The prototype row's values: the flat colour, and the fixed-point channels that do not vary.
 // Their vertex values are 32-bit whole numbers, for which to_fixed is exactly a shift. The
 // varying channels are left for row_values.
 void prototype_values(GsSpan &sp, const double value[ch_count], bool gouraud, uint32_t flat_rgba,
                       const bool vary[ch_count], const bool used[ch_count]) {
-  int64_t *const fixed[ch_count] = {&sp.r, &sp.g, &sp.b, &sp.a, &sp.z, &sp.f,
-                                    nullptr, nullptr, nullptr, &sp.u, &sp.v};
-  for (int c = 0; c < ch_count; c++) {
-    if (fixed[c] != nullptr && used[c] && !vary[c]) {
-      *fixed[c] = static_cast<int64_t>(value[c]) * 65536;
+  each_fixed_channel(sp, [&](int c, int64_t &field) {
+    if (used[c] && !vary[c]) {
+      field = static_cast<int64_t>(value[c]) * 65536;
     }
-  }
+  });
   if (!gouraud) {
     sp.r = static_cast<int64_t>(flat_rgba & 0xFF) << 16;
     sp.g = static_cast<int64_t>((flat_rgba >> 8) & 0xFF) << 16;
@@ -145,36 +156,17 @@ void prototype_values(GsSpan &sp, const double value[ch_count], bool gouraud, ui
 void row_values(GsSpan &sp, const double a0[ch_count], const double ddx[ch_count],
                 const double ddy[ch_count], double px, double py, const bool vary[ch_count]) {
   const auto plane = [&](int c) { return a0[c] + ddx[c] * px + ddy[c] * py; };
-  if (vary[ch_r]) {
-    sp.r = to_fixed(plane(ch_r), value_limit);
-  }
-  if (vary[ch_g]) {
-    sp.g = to_fixed(plane(ch_g), value_limit);
-  }
-  if (vary[ch_b]) {
-    sp.b = to_fixed(plane(ch_b), value_limit);
-  }
-  if (vary[ch_a]) {
-    sp.a = to_fixed(plane(ch_a), value_limit);
-  }
-  if (vary[ch_z]) {
-    sp.z = to_fixed(plane(ch_z), value_limit);
-  }
-  if (vary[ch_f]) {
-    sp.f = to_fixed(plane(ch_f), value_limit);
-  }
+  each_fixed_channel(sp, [&](int c, int64_t &field) {
+    if (vary[c]) {
+      field = to_fixed(plane(c), value_limit);
+    }
+  });
   if (vary[ch_s]) {
     sp.s = clamp_double(plane(ch_s), value_limit);
     sp.t = clamp_double(plane(ch_t), value_limit);
   }
   if (vary[ch_q]) {
     sp.q = clamp_double(plane(ch_q), value_limit);
-  }
-  if (vary[ch_u]) {
-    sp.u = to_fixed(plane(ch_u), value_limit);
-  }
-  if (vary[ch_v]) {
-    sp.v = to_fixed(plane(ch_v), value_limit);
   }
 }
 
