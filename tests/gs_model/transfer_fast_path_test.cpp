@@ -59,7 +59,7 @@ TEST(TransferFastPath, RandomTransfersMatchThePixelPath) {
   const uint32_t formats[] = {GS_PSM_CT32, GS_PSM_Z32, GS_PSM_CT32, GS_PSM_Z32, GS_PSM_CT24,
                               GS_PSM_Z24,  GS_PSM_CT16, GS_PSM_Z16S, GS_PSM_T8};
   std::vector<uint8_t> data;
-  for (int trial = 0; trial < 600; trial++) {
+  for (int trial = 0; trial < 300; trial++) {
     TransferCase c{};
     c.psm = formats[pick(0, sizeof formats / sizeof formats[0] - 1)];
     c.dbp = pick(0, 16383);

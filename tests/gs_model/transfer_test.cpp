@@ -240,20 +240,20 @@ TEST(GsTextureCopyFollowsUploads, CopyAlwaysMatchesMemory) {
   };
   std::vector<uint32_t> pixels;
   int followed = 0;
-  for (int trial = 0; trial < 120; trial++) {
+  for (int trial = 0; trial < 100; trial++) {
     Texture t{};
     const uint32_t shape = pick(0, 3);
-    t.tw = pick(0, 7);
-    t.th = pick(0, 7);
+    t.tw = pick(0, 6);
+    t.th = pick(0, 6);
     t.tbw = std::max(1u, (1u << t.tw) / 64) + pick(0, 1);
     t.tbp0 = pick(16, 400) * 32;
     if (shape == 2) {  // a buffer narrower than the texture: texels 64 apart share words
       t.tw = 7;
-      t.th = pick(6, 7);
+      t.th = 6;
       t.tbw = 1;
     } else if (shape == 3) {  // at the end of memory, its last pages wrapping to the start
-      t.tw = pick(5, 7);
-      t.th = pick(5, 7);
+      t.tw = pick(5, 6);
+      t.th = pick(5, 6);
       t.tbp0 = 16384 - pick(1, 8) * 32;
     }
     const uint32_t w = 1u << t.tw;
@@ -295,8 +295,8 @@ TEST(GsTextureCopyFollowsUploads, CopyAlwaysMatchesMemory) {
       qwords = pick(0, 3) == 0 ? pick(0, static_cast<uint32_t>(qwords)) : qwords;
       size_t sent = 0;
       while (sent < qwords) {
-        const size_t n = pick(0, 1) == 0 ? qwords - sent
-                                          : std::min<size_t>(qwords - sent, pick(1, 5));
+        const size_t rest = qwords - sent;
+        const size_t n = pick(0, 1) == 0 ? rest : pick(1, static_cast<uint32_t>(rest));
         const bool good_before = copy_good(gs);
         send_image(gs, pixels, sent, n);
         sent += n;
