@@ -244,8 +244,8 @@ void band_start(SpanBand &band, GsSpanFunction span, const GsSpan *proto) {
   band.skip_x0 = band.skip_x1 = band.skip_y0 = band.skip_y1 = 0;
 }
 
-// Where a row started before band_flush moved it on: the floating-point channels are computed
-// from there, as one step of k pixels.
+// Where a row started before band_flush moved it on: S, T and Q are computed from there, as one
+// step of k pixels, so that they come out as they would for a copy of the row.
 struct SpanOrigin {
   int32_t x0;
   double s, t, q;
@@ -270,9 +270,8 @@ void advance_span(GsSpan &sp, const SpanOrigin &origin, int32_t x0) {
   sp.x0 = x0;
 }
 
-// Asks the cache for the blocks of a buffer that the band's 64-pixel column at cx covers: the
-// block order inside a page defeats the hardware prefetchers.
-// Only the blocks holding pixels [lo, hi) of the band (clipped to the column) are asked for.
+// Asks the cache for the blocks of a buffer that pixels [lo, hi) of the band's 64-pixel column at
+// cx lie in: the block order inside a page defeats the hardware prefetchers.
 void prefetch_blocks(const GsState &gs, const GsSwizzle &sw, uint32_t base, uint32_t width,
                      int32_t cx, int32_t band_y, int32_t lo, int32_t hi) {
   const uint32_t x = static_cast<uint32_t>(cx);
@@ -366,8 +365,6 @@ GsSpan &band_row(GsState &gs, const GsDrawSetup &st, SpanBand &band, int32_t y) 
   return band.rows[band.count++];
 }
 
-// Fills the 64 × 32 pages that a flat sprite covers completely, 2048 words each in any 32-bit
-// arrangement, and marks their columns as drawn in the band.
 // One 8 KiB page set to value in every word.
 void fill_page(uint8_t *out, uint32_t value) {
 #if defined(__SSE2__)
@@ -386,6 +383,8 @@ void fill_page(uint8_t *out, uint32_t value) {
 #endif
 }
 
+// Fills the 64 × 32 pages that a flat sprite covers completely, 2048 words each in any 32-bit
+// arrangement.
 void fill_pages_of(GsState &gs, uint32_t base, uint32_t width, uint32_t value, int32_t px0,
                    int32_t px1, int32_t py0, int32_t py1) {
   for (int32_t py = py0; py < py1; py++) {
@@ -397,6 +396,7 @@ void fill_pages_of(GsState &gs, uint32_t base, uint32_t width, uint32_t value, i
   }
 }
 
+// The whole pages of a flat sprite, filled at once and marked as drawn in the band.
 void fill_whole_pages(GsState &gs, const GsDrawSetup &st, const GsVertex &v1, int32_t x_begin,
                       int32_t x_end, int32_t y_begin, int32_t y_end, SpanBand &band) {
   const int32_t px0 = (x_begin + 63) >> 6;
