@@ -1,11 +1,13 @@
-// The span functions of the library's textured case (the texture-copy kernel, the table kernel or
-// the scalar fast path, whichever the processor gets) against the general span function, span by
-// span: random spans starting and ending at every offset of an 8-pixel group, every depth
+// The span functions of the library's textured case (the texture-copy kernel in each build the
+// processor can run, the table kernel or the scalar fast path) against the general span function,
+// span by span: random spans starting and ending at every offset of an 8-pixel group, every depth
 // function, ZMSK, DECAL and MODULATE, flat and Gouraud, colours and depths outside their ranges,
 // Q crossing zero, texture sizes from 1 to 64 texels.
 #include "tests/gs_model/gs_fixture.h"
 
 #include <vector>
+
+#include "host/pixel_kernels.h"
 
 namespace {
 
@@ -128,15 +130,23 @@ TEST(GsPixelKernel, SpansAgreeWithTheGeneralPath) {
                           rng.next(2) != 0};
     set_up(*fast_ptr, c, false);
     set_up(*general_ptr, c, true);
-    const GsSpanFunction tables = fast_ptr->setup.span;
-    const GsSpanFunction copy = gs_texture_cache_span(*fast_ptr, fast_ptr->setup);
+    const GsDrawSetup &st = fast_ptr->setup;
+    const bool modulated = c.gouraud && c.tfx == 0;
+    // The one the rasterizer takes (and the one that fills the copy), then each build.
+    const GsSpanFunction kernels[4] = {st.span, gs_texture_cache_span(*fast_ptr, st),
+                                       gs_pixel_copy_kernel(st, modulated, GsKernelIsa::avx2),
+                                       gs_pixel_copy_kernel(st, modulated, GsKernelIsa::avx512)};
+    const char *const names[4] = {"span", "span_cached", "copy AVX2", "copy AVX-512"};
     const GsSpanFunction general = general_ptr->setup.span;
-    ASSERT_NE(tables, general);
-    for (int n = 0; n < 60; n++) {
+    ASSERT_NE(kernels[0], general);
+    for (int n = 0; n < 80; n++) {
       const GsSpan sp = random_span(rng);
-      const bool use_copy = (n & 1) != 0;
-      copy_spans += use_copy && copy != tables ? 1 : 0;
-      (use_copy ? copy : tables)(*fast_ptr, fast_ptr->setup, sp);
+      int k = n & 3;
+      while (kernels[k] == nullptr) {
+        k--;
+      }
+      copy_spans += k >= 2 ? 1 : 0;
+      kernels[k](*fast_ptr, st, sp);
       general(*general_ptr, general_ptr->setup, sp);
       const uint32_t y = static_cast<uint32_t>(sp.y);
       for (uint32_t x = 0; x < 128; x++) {
@@ -145,18 +155,18 @@ TEST(GsPixelKernel, SpansAgreeWithTheGeneralPath) {
         const uint32_t z0 = gs_read_pixel(*fast_ptr, GS_PSM_Z32, zbuf_page * 32, frame_width, x, y);
         const uint32_t z1 = gs_read_pixel(*general_ptr, GS_PSM_Z32, zbuf_page * 32, frame_width, x, y);
         ASSERT_TRUE(f0 == f1 && z0 == z1)
-            << "round " << round << " span " << n << (use_copy ? " (copy)" : " (tables)")
-            << " TW " << c.tw << " TH " << c.th << " TFX " << c.tfx << " ZTST " << c.ztst
-            << " ZMSK " << c.zmsk << " Gouraud " << c.gouraud << ": y " << y << " x " << sp.x0
-            << ".." << sp.x1 << " z " << sp.z << " dz " << sp.dz << ", at x " << x << " frame "
-            << std::hex << f0 << " / " << f1 << " depth " << z0 << " / " << z1;
+            << "round " << round << " span " << n << " (" << names[k] << ") TW " << c.tw << " TH "
+            << c.th << " TFX " << c.tfx << " ZTST " << c.ztst << " ZMSK " << c.zmsk << " Gouraud "
+            << c.gouraud << ": y " << y << " x " << sp.x0 << ".." << sp.x1 << " z " << sp.z
+            << " dz " << sp.dz << ", at x " << x << " frame " << std::hex << f0 << " / " << f1
+            << " depth " << z0 << " / " << z1;
       }
     }
   }
-  // On processors with AVX2 most odd spans took the copy kernel.
+  // With AVX2 half the spans took a copy kernel.
 #if defined(__x86_64__)
   if (__builtin_cpu_supports("avx2")) {
-    EXPECT_GT(copy_spans, 3000);
+    EXPECT_GT(copy_spans, 4000);
   }
 #endif
 }
