@@ -51,7 +51,8 @@ void set_up(GsState &gs, const KernelCase &c, bool general) {
   gs_setup_update(gs);
 }
 
-GsSpan random_span(Rng &rng) {
+// scale: 2^TW and 2^TH in 1/16 texels, as the span functions scale S and T.
+GsSpan random_span(Rng &rng, double s_scale, double t_scale) {
   GsSpan sp{};
   sp.y = static_cast<int32_t>(rng.next(64));
   // Lengths of 1 to 24 mostly, sometimes whole rows.
@@ -94,6 +95,22 @@ GsSpan random_span(Rng &rng) {
   sp.t = rng.real(-reach, reach) * sp.q;
   sp.ds = rng.real(-0.1, 0.1);
   sp.dt = rng.real(-0.1, 0.1);
+  if (rng.next(3) == 0) {
+    // Q 1, and S, T whose sum S + dS × k at pixel k is a whole 1/16 texel less 2^-23: adding the
+    // 2^30 of floor_to_int then ties, and a product fused into the addition (an FMA) instead of
+    // rounded on its own, as the scalar code does, tips the tie the other way.
+    sp.q = 1.0;
+    sp.dq = 0.0;
+    const double k = static_cast<double>(rng.next(static_cast<uint32_t>(sp.x1 - sp.x0)));
+    auto on_tie = [&](double per_pixel, double scale) {
+      const double target = static_cast<double>(rng.range(-2000, 2000)) - 0x1p-23;
+      const double product = per_pixel * scale * k;
+      const double start = target - product;
+      return start + product == target ? start / scale : target / scale;
+    };
+    sp.s = on_tie(sp.ds, s_scale);
+    sp.t = on_tie(sp.dt, t_scale);
+  }
   return sp;
 }
 
@@ -140,7 +157,7 @@ TEST(GsPixelKernel, SpansAgreeWithTheGeneralPath) {
     const GsSpanFunction general = general_ptr->setup.span;
     ASSERT_NE(kernels[0], general);
     for (int n = 0; n < 80; n++) {
-      const GsSpan sp = random_span(rng);
+      const GsSpan sp = random_span(rng, st.tex.s_scale, st.tex.t_scale);
       int k = n & 3;
       while (kernels[k] == nullptr) {
         k--;
