@@ -187,13 +187,17 @@ __attribute__((target("avx2"))) void span_kernel_tables(GsState &gs, const GsDra
 
 namespace copy_avx2 {
 #define GS_COPY_TARGET "avx2"
+#define GS_COPY_MASK_REGISTERS 0
 #include "host/pixel_copy_kernel.inc"
+#undef GS_COPY_MASK_REGISTERS
 #undef GS_COPY_TARGET
 }  // namespace copy_avx2
 
 namespace copy_avx512 {
 #define GS_COPY_TARGET "avx2,avx512f,avx512vl,avx512bw,avx512dq"
+#define GS_COPY_MASK_REGISTERS 1
 #include "host/pixel_copy_kernel.inc"
+#undef GS_COPY_MASK_REGISTERS
 #undef GS_COPY_TARGET
 }  // namespace copy_avx512
 
