@@ -91,7 +91,8 @@ __attribute__((target("avx2"))) void span_kernel_tables(GsState &gs, const GsDra
   const uint32_t flat = colour_step.value();
 
   for (uint32_t x = x0; x < x_end; x += 4) {
-    const __m128i px = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(x)), _mm_setr_epi32(0, 1, 2, 3));
+    const __m128i px =
+        _mm_add_epi32(_mm_set1_epi32(static_cast<int>(x)), _mm_setr_epi32(0, 1, 2, 3));
     const __m128i pages = _mm_slli_epi32(_mm_srli_epi32(px, 6), 11);
     const __m128i column = _mm_and_si128(px, _mm_set1_epi32(63));
 
@@ -138,10 +139,14 @@ __attribute__((target("avx2"))) void span_kernel_tables(GsState &gs, const GsDra
       const __m128i rb = load4(trow, vb);
       const __m128i ca = load4(tcol, ua);
       const __m128i cb = load4(tcol, ub);
-      const __m256i t00 = _mm256_cvtepu8_epi16(load4_memory(mem, _mm_and_si128(_mm_add_epi32(ra, ca), word_mask)));
-      const __m256i t10 = _mm256_cvtepu8_epi16(load4_memory(mem, _mm_and_si128(_mm_add_epi32(ra, cb), word_mask)));
-      const __m256i t01 = _mm256_cvtepu8_epi16(load4_memory(mem, _mm_and_si128(_mm_add_epi32(rb, ca), word_mask)));
-      const __m256i t11 = _mm256_cvtepu8_epi16(load4_memory(mem, _mm_and_si128(_mm_add_epi32(rb, cb), word_mask)));
+      const __m256i t00 =
+          _mm256_cvtepu8_epi16(load4_memory(mem, _mm_and_si128(_mm_add_epi32(ra, ca), word_mask)));
+      const __m256i t10 =
+          _mm256_cvtepu8_epi16(load4_memory(mem, _mm_and_si128(_mm_add_epi32(ra, cb), word_mask)));
+      const __m256i t01 =
+          _mm256_cvtepu8_epi16(load4_memory(mem, _mm_and_si128(_mm_add_epi32(rb, ca), word_mask)));
+      const __m256i t11 =
+          _mm256_cvtepu8_epi16(load4_memory(mem, _mm_and_si128(_mm_add_epi32(rb, cb), word_mask)));
       const __m256i fu = spread_weight(_mm_and_si128(u16, fifteen));
       const __m256i fv = spread_weight(_mm_and_si128(v16, fifteen));
       const __m256i gu = _mm256_sub_epi16(sixteen, fu);
@@ -161,9 +166,10 @@ __attribute__((target("avx2"))) void span_kernel_tables(GsState &gs, const GsDra
           _mm_packus_epi16(_mm256_castsi256_si128(c), _mm256_extracti128_si256(c, 1));
       uint32_t colour[4];
       _mm_storeu_si128(reinterpret_cast<__m128i *>(colour), colour4);
-      const __m128i funit = _mm_and_si128(
-          _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(static_cast<int>(frow)), pages), load4(fcol, column)),
-          word_mask);
+      const __m128i funit =
+          _mm_and_si128(_mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(static_cast<int>(frow)), pages),
+                                      load4(fcol, column)),
+                        word_mask);
       uint32_t fu_[4];
       uint32_t zu_[4];
       uint64_t zv_[4];

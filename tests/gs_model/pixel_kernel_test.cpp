@@ -58,8 +58,9 @@ GsSpan random_span(Rng &rng, double s_scale, double t_scale) {
   // Lengths of 1 to 24 mostly, sometimes whole rows.
   sp.x0 = static_cast<int32_t>(rng.next(128));
   const int32_t most = 128 - sp.x0;
-  const int32_t len = rng.next(4) == 0 ? 1 + static_cast<int32_t>(rng.next(static_cast<uint32_t>(most)))
-                                       : 1 + static_cast<int32_t>(rng.next(24));
+  const int32_t len = rng.next(4) == 0
+                          ? 1 + static_cast<int32_t>(rng.next(static_cast<uint32_t>(most)))
+                          : 1 + static_cast<int32_t>(rng.next(24));
   sp.x1 = sp.x0 + (len < most ? len : most);
   // Colours 8.16: inside 0..255 mostly; steps that leave it on some spans.
   int64_t *const channel[4] = {&sp.r, &sp.g, &sp.b, &sp.a};
@@ -143,8 +144,9 @@ TEST(GsPixelKernel, SpansAgreeWithTheGeneralPath) {
 
   int copy_spans = 0;
   for (int round = 0; round < 120; round++) {
-    const KernelCase c = {rng.next(7), rng.next(7), rng.next(2), 1 + rng.next(3), rng.next(4) == 0 ? 1u : 0u,
-                          rng.next(2) != 0};
+    const KernelCase c = {
+        rng.next(7),     rng.next(7), rng.next(2), 1 + rng.next(3), rng.next(4) == 0 ? 1u : 0u,
+        rng.next(2) != 0};
     set_up(*fast_ptr, c, false);
     set_up(*general_ptr, c, true);
     const GsDrawSetup &st = fast_ptr->setup;
@@ -170,7 +172,8 @@ TEST(GsPixelKernel, SpansAgreeWithTheGeneralPath) {
         const uint32_t f0 = gs_read_pixel(*fast_ptr, GS_PSM_CT32, 0, frame_width, x, y);
         const uint32_t f1 = gs_read_pixel(*general_ptr, GS_PSM_CT32, 0, frame_width, x, y);
         const uint32_t z0 = gs_read_pixel(*fast_ptr, GS_PSM_Z32, zbuf_page * 32, frame_width, x, y);
-        const uint32_t z1 = gs_read_pixel(*general_ptr, GS_PSM_Z32, zbuf_page * 32, frame_width, x, y);
+        const uint32_t z1 =
+            gs_read_pixel(*general_ptr, GS_PSM_Z32, zbuf_page * 32, frame_width, x, y);
         ASSERT_TRUE(f0 == f1 && z0 == z1)
             << "round " << round << " span " << n << " (" << names[k] << ") TW " << c.tw << " TH "
             << c.th << " TFX " << c.tfx << " ZTST " << c.ztst << " ZMSK " << c.zmsk << " Gouraud "
