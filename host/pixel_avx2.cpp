@@ -1,7 +1,8 @@
-// The library's textured case, four pixels at a time with AVX2: PSMCT32 frame, PSMZ32 depth,
-// PSMCT32 texture with REPEAT on both axes, bilinear, STQ, DECAL or MODULATE with TCC 1. Chosen at
-// run time when the processor has AVX2. Every step computes what the scalar span functions compute,
-// in the same order and precision, so the pictures do not depend on the processor.
+// The library's textured case with AVX2: PSMCT32 frame, PSMZ32 depth, PSMCT32 texture with REPEAT
+// on both axes, bilinear, STQ, DECAL or MODULATE with TCC 1. Chosen at run time when the processor
+// has AVX2. Every step computes what the scalar span functions compute, in the same order and
+// precision, so the pictures do not depend on the processor. Two kernels: eight pixels at a time
+// from the linear texture copy, and four at a time through the texture tables.
 #include "host/pixel_kernels.h"
 
 #if GS_HAVE_AVX2_KERNEL
@@ -48,16 +49,12 @@ __attribute__((target("avx2"))) inline __m256i spread_weight(__m128i f) {
   return _mm256_cvtepu8_epi16(_mm_shuffle_epi8(f, pick));
 }
 
-// Two neighbouring texels of the cache as one 64-bit lane pair.
-inline uint64_t load_pair(const uint32_t *texel, uint32_t index) {
-  uint64_t v;
-  std::memcpy(&v, texel + index, 8);
-  return v;
-}
-
-template <bool Gouraud, bool Modulate, bool Cached>
-__attribute__((target("avx2"))) void span_kernel(GsState &gs, const GsDrawSetup &st,
-                                                 const GsSpan &sp) {
+// Four pixels at a time from the span's first pixel, the texture through its tables. Used when
+// the texture copy cannot be: with a frame over its own texture or depth, what a group reads before
+// its writes depends on the grouping, and groups from x0 keep that the same for every run.
+template <bool Gouraud, bool Modulate>
+__attribute__((target("avx2"))) void span_kernel_tables(GsState &gs, const GsDrawSetup &st,
+                                                        const GsSpan &sp) {
   uint8_t *const mem = gs.local_memory;
   const uint32_t y = static_cast<uint32_t>(sp.y);
   const uint32_t frow = row_base(*st.frame_swizzle, st.frame_base, st.frame.FBW, y);
@@ -67,8 +64,6 @@ __attribute__((target("avx2"))) void span_kernel(GsState &gs, const GsDrawSetup 
   const GsTextureSetup &t = st.tex;
   const int *const trow = reinterpret_cast<const int *>(t.row);
   const int *const tcol = reinterpret_cast<const int *>(t.column);
-  const uint32_t *const cache = gs.texture_cache.texel;
-  const __m128i tw_shift = _mm_cvtsi32_si128(static_cast<int>(t.tw));
   const bool zread = st.test.ZTST != 1;
   const bool zb = st.fast_zb != 0;
 
@@ -88,25 +83,16 @@ __attribute__((target("avx2"))) void span_kernel(GsState &gs, const GsDrawSetup 
   const __m256i zbias = _mm256_set1_epi64x(st.zbias);
   const __m256i zmax = _mm256_set1_epi64x(0xFFFFFFFFll);
   const __m256i zero = _mm256_setzero_si256();
-  // Groups of four start at multiples of 4: pixels 4k .. 4k + 3 of a row are words w, w + 1,
-  // w + 4 and w + 5 of one block in the 32-bit arrangements (checked when the kernel is chosen).
   const uint32_t x0 = static_cast<uint32_t>(sp.x0);
   const uint32_t x_end = static_cast<uint32_t>(sp.x1);
-  // The table kernel keeps groups starting at x0: with a frame over its own texture or depth, what
-  // a group reads before its writes depends on the grouping.
-  const uint32_t x_first = Cached ? x0 & ~3u : x0;
-  const int64_t i0 = static_cast<int64_t>(x_first) - static_cast<int64_t>(x0);
-  __m256i z = _mm256_setr_epi64x(sp.z + i0 * sp.dz, sp.z + (i0 + 1) * sp.dz,
-                                 sp.z + (i0 + 2) * sp.dz, sp.z + (i0 + 3) * sp.dz);
+  __m256i z = _mm256_setr_epi64x(sp.z, sp.z + sp.dz, sp.z + 2 * sp.dz, sp.z + 3 * sp.dz);
   const __m256i z_step = _mm256_set1_epi64x(4 * sp.dz);
   GsColourStepper colour_step(sp);
   const uint32_t flat = colour_step.value();
 
-  const __m128i group_lane = _mm_setr_epi32(0, 1, 4, 5);
-  for (uint32_t x = x_first; x < x_end; x += 4) {
-    const uint32_t page = (x >> 6) << 11;
-    const uint32_t zword = (zrow + page + static_cast<uint32_t>(zcol[x & 63])) & gs_local_memory_word_mask;
-    const __m128i px = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(x)), _mm_setr_epi32(0, 1, 2, 3));
+  for (uint32_t x = x0; x < x_end; x += 4) {
+    const __m128i px =
+        _mm_add_epi32(_mm_set1_epi32(static_cast<int>(x)), _mm_setr_epi32(0, 1, 2, 3));
     const __m128i pages = _mm_slli_epi32(_mm_srli_epi32(px, 6), 11);
     const __m128i column = _mm_and_si128(px, _mm_set1_epi32(63));
 
@@ -114,28 +100,15 @@ __attribute__((target("avx2"))) void span_kernel(GsState &gs, const GsDrawSetup 
     __m256i zc = _mm256_srli_epi64(_mm256_blendv_epi8(z, zero, _mm256_cmpgt_epi64(zero, z)), 16);
     zc = _mm256_blendv_epi8(zc, zmax, _mm256_cmpgt_epi64(zc, zmax));
     const __m128i zunit =
-        Cached ? _mm_add_epi32(_mm_set1_epi32(static_cast<int>(zword)), group_lane)
-               : _mm_and_si128(_mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(static_cast<int>(zrow)), pages),
-                                             load4(zcol, column)),
-                               word_mask);
-    // Lanes inside [x0, x_end).
+        _mm_and_si128(_mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(static_cast<int>(zrow)), pages),
+                                    load4(zcol, column)),
+                      word_mask);
+    // Lanes before x_end.
     const __m256i lanes = _mm256_add_epi64(_mm256_set1_epi64x(static_cast<long long>(x)),
                                            _mm256_setr_epi64x(0, 1, 2, 3));
-    __m256i pass = _mm256_andnot_si256(
-        _mm256_cmpgt_epi64(_mm256_set1_epi64x(static_cast<long long>(x0)), lanes),
-        _mm256_cmpgt_epi64(_mm256_set1_epi64x(static_cast<long long>(x_end)), lanes));
+    __m256i pass = _mm256_cmpgt_epi64(_mm256_set1_epi64x(static_cast<long long>(x_end)), lanes);
     if (zread) {
-      __m128i stored32;
-      if constexpr (Cached) {
-        uint64_t lo;
-        uint64_t hi;
-        std::memcpy(&lo, mem + (static_cast<size_t>(zword) << 2), 8);
-        std::memcpy(&hi, mem + (static_cast<size_t>(zword + 4) << 2), 8);
-        stored32 = _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
-      } else {
-        stored32 = load4_memory(mem, zunit);
-      }
-      const __m256i stored = _mm256_cvtepu32_epi64(stored32);
+      const __m256i stored = _mm256_cvtepu32_epi64(load4_memory(mem, zunit));
       pass = _mm256_and_si256(pass, _mm256_cmpgt_epi64(_mm256_add_epi64(zc, zbias), stored));
     }
     const int pass_bits = _mm256_movemask_pd(_mm256_castsi256_pd(pass));
@@ -143,10 +116,8 @@ __attribute__((target("avx2"))) void span_kernel(GsState &gs, const GsDrawSetup 
     uint32_t cf[4] = {flat, flat, flat, flat};
     if constexpr (Gouraud) {
       for (uint32_t i = 0; i < 4; i++) {
-        if (x + i >= x0) {
-          cf[i] = colour_step.value();
-          colour_step.step();
-        }
+        cf[i] = colour_step.value();
+        colour_step.step();
       }
     }
     if (pass_bits != 0) {
@@ -164,38 +135,18 @@ __attribute__((target("avx2"))) void span_kernel(GsState &gs, const GsDrawSetup 
       const __m128i ub = _mm_and_si128(_mm_add_epi32(u0, one), u_mask);
       const __m128i va = _mm_and_si128(v0, v_mask);
       const __m128i vb = _mm_and_si128(_mm_add_epi32(v0, one), v_mask);
-      __m256i t00, t10, t01, t11;
-      if constexpr (Cached) {
-        // Rows of 2^TW + 1 texels: (v, u) and (v, u + 1) are neighbours even where u wraps.
-        const __m128i ia = _mm_add_epi32(_mm_add_epi32(_mm_sll_epi32(va, tw_shift), va), ua);
-        const __m128i ib = _mm_add_epi32(_mm_add_epi32(_mm_sll_epi32(vb, tw_shift), vb), ua);
-        alignas(16) uint32_t a[4];
-        alignas(16) uint32_t b[4];
-        _mm_store_si128(reinterpret_cast<__m128i *>(a), ia);
-        _mm_store_si128(reinterpret_cast<__m128i *>(b), ib);
-        const __m128 top01 = _mm_castsi128_ps(_mm_set_epi64x(
-            static_cast<long long>(load_pair(cache, a[1])), static_cast<long long>(load_pair(cache, a[0]))));
-        const __m128 top23 = _mm_castsi128_ps(_mm_set_epi64x(
-            static_cast<long long>(load_pair(cache, a[3])), static_cast<long long>(load_pair(cache, a[2]))));
-        const __m128 bot01 = _mm_castsi128_ps(_mm_set_epi64x(
-            static_cast<long long>(load_pair(cache, b[1])), static_cast<long long>(load_pair(cache, b[0]))));
-        const __m128 bot23 = _mm_castsi128_ps(_mm_set_epi64x(
-            static_cast<long long>(load_pair(cache, b[3])), static_cast<long long>(load_pair(cache, b[2]))));
-        t00 = _mm256_cvtepu8_epi16(_mm_castps_si128(_mm_shuffle_ps(top01, top23, 0x88)));
-        t10 = _mm256_cvtepu8_epi16(_mm_castps_si128(_mm_shuffle_ps(top01, top23, 0xDD)));
-        t01 = _mm256_cvtepu8_epi16(_mm_castps_si128(_mm_shuffle_ps(bot01, bot23, 0x88)));
-        t11 = _mm256_cvtepu8_epi16(_mm_castps_si128(_mm_shuffle_ps(bot01, bot23, 0xDD)));
-        (void)ub;
-      } else {
-        const __m128i ra = load4(trow, va);
-        const __m128i rb = load4(trow, vb);
-        const __m128i ca = load4(tcol, ua);
-        const __m128i cb = load4(tcol, ub);
-        t00 = _mm256_cvtepu8_epi16(load4_memory(mem, _mm_and_si128(_mm_add_epi32(ra, ca), word_mask)));
-        t10 = _mm256_cvtepu8_epi16(load4_memory(mem, _mm_and_si128(_mm_add_epi32(ra, cb), word_mask)));
-        t01 = _mm256_cvtepu8_epi16(load4_memory(mem, _mm_and_si128(_mm_add_epi32(rb, ca), word_mask)));
-        t11 = _mm256_cvtepu8_epi16(load4_memory(mem, _mm_and_si128(_mm_add_epi32(rb, cb), word_mask)));
-      }
+      const __m128i ra = load4(trow, va);
+      const __m128i rb = load4(trow, vb);
+      const __m128i ca = load4(tcol, ua);
+      const __m128i cb = load4(tcol, ub);
+      const __m256i t00 =
+          _mm256_cvtepu8_epi16(load4_memory(mem, _mm_and_si128(_mm_add_epi32(ra, ca), word_mask)));
+      const __m256i t10 =
+          _mm256_cvtepu8_epi16(load4_memory(mem, _mm_and_si128(_mm_add_epi32(ra, cb), word_mask)));
+      const __m256i t01 =
+          _mm256_cvtepu8_epi16(load4_memory(mem, _mm_and_si128(_mm_add_epi32(rb, ca), word_mask)));
+      const __m256i t11 =
+          _mm256_cvtepu8_epi16(load4_memory(mem, _mm_and_si128(_mm_add_epi32(rb, cb), word_mask)));
       const __m256i fu = spread_weight(_mm_and_si128(u16, fifteen));
       const __m256i fv = spread_weight(_mm_and_si128(v16, fifteen));
       const __m256i gu = _mm256_sub_epi16(sixteen, fu);
@@ -213,36 +164,12 @@ __attribute__((target("avx2"))) void span_kernel(GsState &gs, const GsDrawSetup 
       }
       const __m128i colour4 =
           _mm_packus_epi16(_mm256_castsi256_si128(c), _mm256_extracti128_si256(c, 1));
-      if constexpr (Cached) {
-        // Pixel pairs (0, 1) and (2, 3) are words w, w + 1 and w + 4, w + 5: two masked stores
-        // each. Frame and depth are apart here, so their order does not matter.
-        const uint32_t fword =
-            (frow + page + static_cast<uint32_t>(fcol[x & 63])) & gs_local_memory_word_mask;
-        // The pass mask in 32-bit lanes: lanes 0, 1 for the first pair, 2, 3 for the second.
-        const __m128i pass32 = _mm_castps_si128(
-            _mm_shuffle_ps(_mm_castsi128_ps(_mm256_castsi256_si128(pass)),
-                           _mm_castsi128_ps(_mm256_extracti128_si256(pass, 1)), 0x88));
-        const __m128i pass_lo = _mm_unpacklo_epi64(pass32, _mm_setzero_si128());
-        const __m128i pass_hi = _mm_unpackhi_epi64(pass32, _mm_setzero_si128());
-        int *const fp = reinterpret_cast<int *>(mem + (static_cast<size_t>(fword) << 2));
-        _mm_maskstore_epi32(fp, pass_lo, colour4);
-        _mm_maskstore_epi32(fp + 4, pass_hi, _mm_unpackhi_epi64(colour4, colour4));
-        if (zb) {
-          const __m128i z4 = _mm_castps_si128(
-              _mm_shuffle_ps(_mm_castsi128_ps(_mm256_castsi256_si128(zc)),
-                             _mm_castsi128_ps(_mm256_extracti128_si256(zc, 1)), 0x88));
-          int *const zp = reinterpret_cast<int *>(mem + (static_cast<size_t>(zword) << 2));
-          _mm_maskstore_epi32(zp, pass_lo, z4);
-          _mm_maskstore_epi32(zp + 4, pass_hi, _mm_unpackhi_epi64(z4, z4));
-        }
-        z = _mm256_add_epi64(z, z_step);
-        continue;
-      }
       uint32_t colour[4];
       _mm_storeu_si128(reinterpret_cast<__m128i *>(colour), colour4);
-      const __m128i funit = _mm_and_si128(
-          _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(static_cast<int>(frow)), pages), load4(fcol, column)),
-          word_mask);
+      const __m128i funit =
+          _mm_and_si128(_mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(static_cast<int>(frow)), pages),
+                                      load4(fcol, column)),
+                        word_mask);
       uint32_t fu_[4];
       uint32_t zu_[4];
       uint64_t zv_[4];
@@ -264,50 +191,116 @@ __attribute__((target("avx2"))) void span_kernel(GsState &gs, const GsDrawSetup 
   }
 }
 
+namespace copy_avx2 {
+#define GS_COPY_TARGET "avx2"
+#define GS_COPY_MASK_REGISTERS 0
+#include "host/pixel_copy_kernel.inc"
+#undef GS_COPY_MASK_REGISTERS
+#undef GS_COPY_TARGET
+}  // namespace copy_avx2
+
+namespace copy_avx512 {
+#define GS_COPY_TARGET "avx2,avx512f,avx512vl,avx512bw,avx512dq"
+#define GS_COPY_MASK_REGISTERS 1
+#include "host/pixel_copy_kernel.inc"
+#undef GS_COPY_MASK_REGISTERS
+#undef GS_COPY_TARGET
+}  // namespace copy_avx512
+
 bool cpu_has_avx2() {
   static const bool has = __builtin_cpu_supports("avx2") != 0;
   return has;
 }
 
-template <bool Cached>
-GsSpanFunction pick_kernel(bool gouraud, bool modulate) {
-  if (gouraud) {
-    return modulate ? &span_kernel<true, true, Cached> : &span_kernel<true, false, Cached>;
-  }
-  return modulate ? &span_kernel<false, true, Cached> : &span_kernel<false, false, Cached>;
+bool cpu_has_avx512() {
+  static const bool has = cpu_has_avx2() && __builtin_cpu_supports("avx512f") != 0 &&
+                          __builtin_cpu_supports("avx512vl") != 0 &&
+                          __builtin_cpu_supports("avx512bw") != 0 &&
+                          __builtin_cpu_supports("avx512dq") != 0;
+  return has;
 }
 
-}  // namespace
+GsSpanFunction pick_tables(bool gouraud, bool modulate) {
+  if (gouraud) {
+    return modulate ? &span_kernel_tables<true, true> : &span_kernel_tables<true, false>;
+  }
+  return modulate ? &span_kernel_tables<false, true> : &span_kernel_tables<false, false>;
+}
 
-// Whether pixels 4k .. 4k + 3 of every row are words w, w + 1, w + 4, w + 5 (w a multiple of 4).
-bool grouped_by_four(const GsSwizzle &sw) {
-  for (uint32_t x = 0; x < 64; x += 4) {
+GsSpanFunction pick_copy(bool gouraud, bool modulate, bool avx512) {
+  using namespace copy_avx2;
+  namespace wide = copy_avx512;
+  if (gouraud) {
+    if (modulate) {
+      return avx512 ? &wide::span_kernel_copy<true, true> : &span_kernel_copy<true, true>;
+    }
+    return avx512 ? &wide::span_kernel_copy<true, false> : &span_kernel_copy<true, false>;
+  }
+  if (modulate) {
+    return avx512 ? &wide::span_kernel_copy<false, true> : &span_kernel_copy<false, true>;
+  }
+  return avx512 ? &wide::span_kernel_copy<false, false> : &span_kernel_copy<false, false>;
+}
+
+// Pages 64 × 32 of 2048 words, as row_base assumes.
+bool pages_of_32_rows(const GsSwizzle &sw) {
+  return sw.page_width == 64 && sw.page_height == 32 && sw.units_per_page == 2048;
+}
+
+// Whether pixels 8k .. 8k + 7 of every row are words w, w + 1, w + 4, w + 5, w + 8, w + 9, w + 12,
+// w + 13 inside one aligned run of 16 words.
+bool grouped_by_eight(const GsSwizzle &sw) {
+  static constexpr uint32_t offset[8] = {0, 1, 4, 5, 8, 9, 12, 13};
+  for (uint32_t x = 0; x < 64; x += 8) {
     const uint32_t *c = sw.column_offset + x;
-    if ((c[0] & 3) != 0 || c[1] != c[0] + 1 || c[2] != c[0] + 4 || c[3] != c[0] + 5) {
+    if ((c[0] & 15) != 0) {
       return false;
     }
-  }
-  if (sw.page_height != 32 || sw.units_per_page != 2048) {
-    return false;
+    for (uint32_t i = 1; i < 8; i++) {
+      if (c[i] != c[0] + offset[i]) {
+        return false;
+      }
+    }
   }
   for (uint32_t y = 0; y < sw.page_height; y++) {
-    if ((sw.row_offset[y] & 3) != 0 && (sw.row_offset[y] & 3) != 2) {
+    if ((sw.row_offset[y] & 15) != 0 && (sw.row_offset[y] & 15) != 2) {
       return false;
     }
   }
   return true;
 }
 
+// Whether the copy kernel may run for this setup's frame and depth arrangements.
+bool copy_kernel_fits(const GsDrawSetup &st) {
+  return pages_of_32_rows(*st.frame_swizzle) && pages_of_32_rows(*st.zbuf_swizzle) &&
+         grouped_by_eight(*st.frame_swizzle) && grouped_by_eight(*st.zbuf_swizzle);
+}
+
+}  // namespace
+
 GsSpanFunction gs_pixel_avx2_kernel(const GsDrawSetup &st, bool gouraud, bool cached) {
-  if (!cpu_has_avx2() || !grouped_by_four(*st.frame_swizzle) || !grouped_by_four(*st.zbuf_swizzle)) {
+  if (!cpu_has_avx2() || !pages_of_32_rows(*st.frame_swizzle) ||
+      !pages_of_32_rows(*st.zbuf_swizzle)) {
     return nullptr;
   }
   const bool modulate = st.tex.tfx == 0;
-  return cached ? pick_kernel<true>(gouraud, modulate) : pick_kernel<false>(gouraud, modulate);
+  if (!cached) {
+    return pick_tables(gouraud, modulate);
+  }
+  return copy_kernel_fits(st) ? pick_copy(gouraud, modulate, cpu_has_avx512()) : nullptr;
+}
+
+GsSpanFunction gs_pixel_copy_kernel(const GsDrawSetup &st, bool gouraud, GsKernelIsa isa) {
+  const bool available = isa == GsKernelIsa::avx2 ? cpu_has_avx2() : cpu_has_avx512();
+  if (!available || !copy_kernel_fits(st)) {
+    return nullptr;
+  }
+  return pick_copy(gouraud, st.tex.tfx == 0, isa == GsKernelIsa::avx512);
 }
 
 #else
 
 GsSpanFunction gs_pixel_avx2_kernel(const GsDrawSetup &, bool, bool) { return nullptr; }
+GsSpanFunction gs_pixel_copy_kernel(const GsDrawSetup &, bool, GsKernelIsa) { return nullptr; }
 
 #endif

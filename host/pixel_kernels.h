@@ -59,3 +59,10 @@ struct GsColourStepper {
 // the processor lacks AVX2. gouraud: the vertex colour varies and matters (MODULATE).
 // cached: the kernel reads the texture from GsTextureCache instead.
 GsSpanFunction gs_pixel_avx2_kernel(const GsDrawSetup &setup, bool gouraud, bool cached);
+
+// The texture-copy kernel is built twice: AVX2, and the same code with AVX-512VL (more registers,
+// mask registers), which gs_pixel_avx2_kernel prefers where the processor has it.
+enum class GsKernelIsa { avx2, avx512 };
+// That kernel for one instruction set, or nullptr when the processor lacks it or the setup's
+// arrangements do not fit it: lets the tests compare each build with the general path.
+GsSpanFunction gs_pixel_copy_kernel(const GsDrawSetup &setup, bool gouraud, GsKernelIsa isa);
