@@ -675,7 +675,9 @@ template <EmitKind Kind>
         if constexpr (Kind == EmitKind::lines || Kind == EmitKind::triangles) {
             if (h.phase != 0 && h.bad != 0)
                 return false;
-            h.phase = (h.phase + 4) % (Kind == EmitKind::lines ? 2 : 3);
+            // Four vertices move a pair's place by 0 and a triple's by 1.
+            if constexpr (Kind == EmitKind::triangles)
+                h.phase = h.phase == 2 ? 0 : h.phase + 1;
         } else if constexpr (Kind != EmitKind::points) {
             constexpr bool fan = Kind == EmitKind::triangle_fan || Kind == EmitKind::polygon;
             const uint32_t pending = Kind == EmitKind::triangle_strip ? h.bad & 3u : h.bad & 1u;
@@ -691,14 +693,20 @@ template <EmitKind Kind>
             h.phase = 2;
         }
         h.bad = 0;
+        // Each entry is built as one quadword (value, register address) and stored at once.
+        const EmitUint2 st_reg = {gs_reg_st, gs_reg_st};
+        const EmitUint2 rgbaq_reg = {gs_reg_rgbaq, gs_reg_rgbaq};
+        const EmitUint2 xyz_reg = {gs_reg_xyz2, gs_reg_xyz2};
         uint64_t *w = vertex_packet.buffer + out.index;
         for (int k = 0; k < 4; ++k) {
-            w[6 * k + 0] = g.st[k][0];
-            w[6 * k + 1] = gs_reg_st;
-            w[6 * k + 2] = g.rgbaq[k / 2][k % 2];
-            w[6 * k + 3] = gs_reg_rgbaq;
-            w[6 * k + 4] = g.xyz[k / 2][k % 2];
-            w[6 * k + 5] = gs_reg_xyz2;
+            const EmitUint2 st = __builtin_shufflevector(g.st[k], st_reg, 0, 2);
+            const EmitUint2 rgbaq = k % 2 == 0 ? __builtin_shufflevector(g.rgbaq[k / 2], rgbaq_reg, 0, 2)
+                                               : __builtin_shufflevector(g.rgbaq[k / 2], rgbaq_reg, 1, 3);
+            const EmitUint2 xyz = k % 2 == 0 ? __builtin_shufflevector(g.xyz[k / 2], xyz_reg, 0, 2)
+                                             : __builtin_shufflevector(g.xyz[k / 2], xyz_reg, 1, 3);
+            std::memcpy(w + 6 * k + 0, &st, sizeof st);
+            std::memcpy(w + 6 * k + 2, &rgbaq, sizeof rgbaq);
+            std::memcpy(w + 6 * k + 4, &xyz, sizeof xyz);
         }
         out.index += 24;
         return true;
