@@ -715,7 +715,7 @@ template <EmitKind Kind>
 
 // Emits the batch; with transform, transforms it first, vertex group by vertex group.
 template <EmitKind Kind>
-void emit_run(GLContext *ctx, const EmitFrame &f, bool transform)
+[[gnu::always_inline]] inline void emit_run_body(GLContext *ctx, const EmitFrame &f, bool transform)
 {
     EmitHistory h = emit_history;
     h.flat = ctx->gs_prmode_iip == 0;
@@ -745,6 +745,29 @@ void emit_run(GLContext *ctx, const EmitFrame &f, bool transform)
                                               ctx->vertex_texcoords[i]));
     emit_cursor_close(out);
     emit_history = h;
+}
+
+#if defined(__x86_64__)
+// The same code compiled for AVX2: the same operations in the same order, so the same bits, in
+// fewer instructions (three-operand forms, no register copies). FMA is not enabled, and the
+// library is built without contraction anyway.
+template <EmitKind Kind>
+[[gnu::target("avx2")]] void emit_run_avx2(GLContext *ctx, const EmitFrame &f, bool transform)
+{
+    emit_run_body<Kind>(ctx, f, transform);
+}
+#endif
+
+template <EmitKind Kind>
+void emit_run(GLContext *ctx, const EmitFrame &f, bool transform)
+{
+#if defined(__x86_64__)
+    if (emit_allow_avx2 && __builtin_cpu_supports("avx2")) {
+        emit_run_avx2<Kind>(ctx, f, transform);
+        return;
+    }
+#endif
+    emit_run_body<Kind>(ctx, f, transform);
 }
 
 // Resends a line loop's first vertex, closing the loop, when it has at least two vertices.
@@ -795,6 +818,8 @@ void emit_batch(bool transform, bool ends)
 bool emit_ready(const GLContext *ctx) { return emit_mode(ctx) != nullptr && ctx->vertex_count != 0; }
 
 } // namespace
+
+bool emit_allow_avx2 = true;
 
 void emit_history_reset() { emit_history = EmitHistory{}; }
 

@@ -41,5 +41,9 @@ void divide_positions();
 // the transformed batch, then submits the VertexPacket.
 void emit_vertices();
 
+// On x86-64 processors with AVX2 the flush runs code compiled for it; clearing this makes it run
+// the baseline code everywhere (for tests that hold the two against each other).
+extern bool emit_allow_avx2;
+
 // Forgets the primitive the GS is assembling: called at glBegin (and at every PRIM write).
 void emit_history_reset();

@@ -9,6 +9,7 @@
 
 #include "gl/context.h"
 #include "gl/emit.h"
+#include "vecmath/vecmath_inline.h"
 
 namespace {
 
@@ -19,17 +20,13 @@ namespace {
     ctx->primitive_continued = 1;
 }
 
-// Four floats as one 16-byte value, so a vertex's position is a single store.
-typedef float VertexFloat4 __attribute__((vector_size(16)));
-
 inline void vertex_store(float x, float y, float z, float w)
 {
     GLContext *ctx = current_context;
     const uint32_t n = ctx->vertex_count;
     // Entry n of the three arrays, addressed from one offset into the record.
     char *entry = reinterpret_cast<char *>(ctx) + static_cast<size_t>(n) * sizeof(Vector4);
-    const VertexFloat4 p = {x, y, z, w};
-    std::memcpy(entry + offsetof(GLContext, vertex_positions), &p, sizeof p);
+    vec_store4_inline(entry + offsetof(GLContext, vertex_positions), x, y, z, w);
     std::memcpy(entry + offsetof(GLContext, vertex_colors), ctx->current_color, sizeof(Vector4));
     std::memcpy(entry + offsetof(GLContext, vertex_texcoords), ctx->current_texcoord, sizeof(Vector4));
     ctx->vertex_count = n + 1;
