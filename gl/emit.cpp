@@ -97,8 +97,9 @@ const ModeInfo *emit_mode(const GLContext *ctx)
 // Eight-lane vectors are taken and returned by value only by functions that are always inlined
 // into the AVX2-compiled flush, so the calling convention GCC warns about is never used. Every
 // such function must be always_inline: one called out of line from AVX2 code would receive its
-// arguments in the wrong registers (an unoptimised build of the tests shows it at once).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// arguments in the wrong registers (an unoptimised build of the tests shows it at once). GCC and
+// Clang both know the warning.
+#if defined(__x86_64__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
