@@ -396,6 +396,12 @@ struct EmitLanes<8> {
     }
 }
 
+// A colour's four lanes twice.
+[[gnu::always_inline]] inline void emit_repeat(EmitUint8 &out, EmitUint4 v)
+{
+    out = __builtin_shufflevector(v, v, 0, 1, 2, 3, 0, 1, 2, 3);
+}
+
 [[gnu::always_inline]] inline bool emit_all_lanes(EmitInt8 m)
 {
     const EmitInt4 both = __builtin_shufflevector(m, m, 0, 1, 2, 3) & __builtin_shufflevector(m, m, 4, 5, 6, 7);
@@ -413,6 +419,8 @@ struct EmitLanes<8> {
     for (int k = 0; k < 4; ++k)
         emit_store(tex[k], emit_load(tex[k]) * r[k]);
 }
+
+[[gnu::always_inline]] inline void emit_repeat(EmitUint4 &out, EmitUint4 v) { out = v; }
 
 // Every lane of a comparison result is true.
 [[gnu::always_inline]] inline bool emit_all_lanes(EmitInt4 m)
@@ -553,8 +561,7 @@ template <int N>
     using U = typename EmitLanes<N>::U;
     constexpr int per_vector = N / 4; // colours compared by one vector
     U key;
-    for (int k = 0; k < N; ++k)
-        key[k] = cache.key[k % 4];
+    emit_repeat(key, cache.key);
     I same = ~I{};
     for (int v = 0; v < 4; ++v) {
         U colors;
@@ -878,6 +885,7 @@ template <EmitKind Kind, int N>
     emit_split(depths, depth);
     const Vector4 *colors = &ctx->vertex_colors[i];
     const bool one_color = emit_same_colors<N>(cache, colors);
+#pragma GCC unroll 2
     for (int q = 0; q < N / 4; ++q) {
         const EmitUint4 rgba = one_color ? emit_splat(cache.rgba) : emit_colors4(f, cache, colors + 4 * q);
         EmitFloat4 tq[4];
