@@ -363,18 +363,7 @@ struct EmitLanes<8> {
 [[gnu::always_inline]] inline EmitFloat8 emit_max(EmitFloat8 a, EmitFloat8 b) { return a > b ? a : b; }
 [[gnu::always_inline]] inline EmitFloat8 emit_min(EmitFloat8 a, EmitFloat8 b) { return a < b ? a : b; }
 
-// Four vertices' vectors become one of eight lanes, and back.
-[[gnu::always_inline]] inline void emit_join(EmitFloat8 &out, const EmitFloat4 *q)
-{
-    out = __builtin_shufflevector(q[0], q[1], 0, 1, 2, 3, 4, 5, 6, 7);
-}
-
-[[gnu::always_inline]] inline void emit_split(EmitFloat4 *q, EmitFloat8 v)
-{
-    q[0] = __builtin_shufflevector(v, v, 0, 1, 2, 3);
-    q[1] = __builtin_shufflevector(v, v, 4, 5, 6, 7);
-}
-
+// Eight lanes as two vectors of four.
 [[gnu::always_inline]] inline void emit_split(EmitUint4 *q, EmitUint8 v)
 {
     q[0] = __builtin_shufflevector(v, v, 0, 1, 2, 3);
@@ -410,8 +399,6 @@ struct EmitLanes<8> {
 }
 #endif
 
-[[gnu::always_inline]] inline void emit_join(EmitFloat4 &out, const EmitFloat4 *q) { out = q[0]; }
-[[gnu::always_inline]] inline void emit_split(EmitFloat4 *q, EmitFloat4 v) { q[0] = v; }
 [[gnu::always_inline]] inline void emit_split(EmitUint4 *q, EmitUint4 v) { q[0] = v; }
 
 [[gnu::always_inline]] inline void emit_divide_texcoords(Vector4 *tex, EmitFloat4 r)
@@ -495,40 +482,71 @@ template <typename F>
     w = rw;
 }
 
-// Vertices v[0..N-1], one component of all of them per vector, and back.
-template <int N, typename F>
-[[gnu::always_inline]] inline void emit_load_lanes(const Vector4 *v, F &x, F &y, F &z, F &w)
+// Vertices v[0..3], one component of all four per vector, and back.
+[[gnu::always_inline]] inline void emit_load_lanes(const Vector4 *v, EmitFloat4 &x, EmitFloat4 &y, EmitFloat4 &z,
+                                                   EmitFloat4 &w)
 {
-    EmitFloat4 qx[N / 4], qy[N / 4], qz[N / 4], qw[N / 4];
-    for (int q = 0; q < N / 4; ++q) {
-        qx[q] = emit_load(v[4 * q + 0]);
-        qy[q] = emit_load(v[4 * q + 1]);
-        qz[q] = emit_load(v[4 * q + 2]);
-        qw[q] = emit_load(v[4 * q + 3]);
-        emit_transpose(qx[q], qy[q], qz[q], qw[q]);
-    }
-    emit_join(x, qx);
-    emit_join(y, qy);
-    emit_join(z, qz);
-    emit_join(w, qw);
+    x = emit_load(v[0]);
+    y = emit_load(v[1]);
+    z = emit_load(v[2]);
+    w = emit_load(v[3]);
+    emit_transpose(x, y, z, w);
 }
 
-template <int N, typename F>
-[[gnu::always_inline]] inline void emit_store_lanes(Vector4 *v, F x, F y, F z, F w)
+[[gnu::always_inline]] inline void emit_store_lanes(Vector4 *v, EmitFloat4 x, EmitFloat4 y, EmitFloat4 z, EmitFloat4 w)
 {
-    EmitFloat4 qx[N / 4], qy[N / 4], qz[N / 4], qw[N / 4];
-    emit_split(qx, x);
-    emit_split(qy, y);
-    emit_split(qz, z);
-    emit_split(qw, w);
-    for (int q = 0; q < N / 4; ++q) {
-        emit_transpose(qx[q], qy[q], qz[q], qw[q]);
-        emit_store(v[4 * q + 0], qx[q]);
-        emit_store(v[4 * q + 1], qy[q]);
-        emit_store(v[4 * q + 2], qz[q]);
-        emit_store(v[4 * q + 3], qw[q]);
-    }
+    emit_transpose(x, y, z, w);
+    emit_store(v[0], x);
+    emit_store(v[1], y);
+    emit_store(v[2], z);
+    emit_store(v[3], w);
 }
+
+#if defined(__x86_64__)
+// Eight vertices v[0..7]: vector k is loaded with vertex k in its low half and vertex k + 4 in its
+// high half, so one transpose within the halves puts all eight in order, and back.
+[[gnu::always_inline]] inline void emit_transpose_halves(EmitFloat8 &a, EmitFloat8 &b, EmitFloat8 &c, EmitFloat8 &d)
+{
+    const EmitFloat8 ab_lo = __builtin_shufflevector(a, b, 0, 8, 1, 9, 4, 12, 5, 13);
+    const EmitFloat8 cd_lo = __builtin_shufflevector(c, d, 0, 8, 1, 9, 4, 12, 5, 13);
+    const EmitFloat8 ab_hi = __builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15);
+    const EmitFloat8 cd_hi = __builtin_shufflevector(c, d, 2, 10, 3, 11, 6, 14, 7, 15);
+    a = __builtin_shufflevector(ab_lo, cd_lo, 0, 1, 8, 9, 4, 5, 12, 13);
+    b = __builtin_shufflevector(ab_lo, cd_lo, 2, 3, 10, 11, 6, 7, 14, 15);
+    c = __builtin_shufflevector(ab_hi, cd_hi, 0, 1, 8, 9, 4, 5, 12, 13);
+    d = __builtin_shufflevector(ab_hi, cd_hi, 2, 3, 10, 11, 6, 7, 14, 15);
+}
+
+[[gnu::always_inline]] inline EmitFloat8 emit_load_pair(const Vector4 &lo, const Vector4 &hi)
+{
+    return __builtin_shufflevector(emit_load(lo), emit_load(hi), 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
+[[gnu::always_inline]] inline void emit_store_pair(Vector4 &lo, Vector4 &hi, EmitFloat8 v)
+{
+    emit_store(lo, __builtin_shufflevector(v, v, 0, 1, 2, 3));
+    emit_store(hi, __builtin_shufflevector(v, v, 4, 5, 6, 7));
+}
+
+[[gnu::always_inline]] inline void emit_load_lanes(const Vector4 *v, EmitFloat8 &x, EmitFloat8 &y, EmitFloat8 &z,
+                                                   EmitFloat8 &w)
+{
+    x = emit_load_pair(v[0], v[4]);
+    y = emit_load_pair(v[1], v[5]);
+    z = emit_load_pair(v[2], v[6]);
+    w = emit_load_pair(v[3], v[7]);
+    emit_transpose_halves(x, y, z, w);
+}
+
+[[gnu::always_inline]] inline void emit_store_lanes(Vector4 *v, EmitFloat8 x, EmitFloat8 y, EmitFloat8 z, EmitFloat8 w)
+{
+    emit_transpose_halves(x, y, z, w);
+    emit_store_pair(v[0], v[4], x);
+    emit_store_pair(v[1], v[5], y);
+    emit_store_pair(v[2], v[6], z);
+    emit_store_pair(v[3], v[7], w);
+}
+#endif
 
 // Four colours packed; the cache is kept when all four are its colour, as in one-colour meshes.
 inline EmitUint4 emit_colors4(const EmitFrame &f, EmitColorCache &cache, const Vector4 *c)
@@ -813,7 +831,7 @@ template <EmitKind Kind, int N>
     Vector4 *tex = &ctx->vertex_texcoords[i];
 
     F x, y, z, w;
-    emit_load_lanes<N>(pos, x, y, z, w);
+    emit_load_lanes(pos, x, y, z, w);
     emit_apply(modelview.m, x, y, z, w);
     emit_apply(projection.m, x, y, z, w);
 
@@ -829,7 +847,7 @@ template <EmitKind Kind, int N>
     const F zero = emit_splat_lanes<F>(0.0f);
     const I divisible = (w > zero) & (w <= emit_splat_lanes<F>(emit_float_max)) &
                         ((emit_bits<U>(z) & exponent) != exponent);
-    emit_store_lanes<N>(pos, x, y, z, emit_bits<F>(divisible & emit_bits<I>(one))); // w: 1.0 or 0.0
+    emit_store_lanes(pos, x, y, z, emit_bits<F>(divisible & emit_bits<I>(one))); // w: 1.0 or 0.0
 
     // Window coordinates, as emit_pack computes them lane by lane.
     const F half = emit_splat_lanes<F>(0.5f);
