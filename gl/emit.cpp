@@ -390,13 +390,6 @@ struct EmitLanes<8> {
 {
     out = __builtin_shufflevector(v, v, 0, 1, 2, 3, 0, 1, 2, 3);
 }
-
-[[gnu::always_inline]] inline bool emit_all_lanes(EmitInt8 m)
-{
-    const EmitInt4 both = __builtin_shufflevector(m, m, 0, 1, 2, 3) & __builtin_shufflevector(m, m, 4, 5, 6, 7);
-    const EmitUint2 halves = emit_bits<EmitUint2>(both);
-    return (halves[0] & halves[1]) == ~uint64_t{0};
-}
 #endif
 
 [[gnu::always_inline]] inline void emit_split(EmitUint4 *q, EmitUint4 v) { q[0] = v; }
@@ -412,9 +405,20 @@ struct EmitLanes<8> {
 // Every lane of a comparison result is true.
 [[gnu::always_inline]] inline bool emit_all_lanes(EmitInt4 m)
 {
+#if defined(__SSE__)
+    return __builtin_ia32_movmskps(emit_bits<EmitFloat4>(m)) == 0xF; // the four sign bits
+#else
     const EmitUint2 halves = emit_bits<EmitUint2>(m);
     return (halves[0] & halves[1]) == ~uint64_t{0};
+#endif
 }
+
+#if defined(__x86_64__)
+[[gnu::always_inline]] inline bool emit_all_lanes(EmitInt8 m)
+{
+    return emit_all_lanes(__builtin_shufflevector(m, m, 0, 1, 2, 3) & __builtin_shufflevector(m, m, 4, 5, 6, 7));
+}
+#endif
 
 // v in every lane of V.
 template <typename V, typename S>
