@@ -6,7 +6,8 @@
 // through zi = z * float(D) + 0.5, Z = D - zi, so the near half of the range all gets D.
 //
 // A flush runs the four transform steps and the packing four vertices at a time, one vertex per
-// vector lane (the batch's last vertices, fewer than four, one by one). Each lane performs
+// vector lane (the batch's last vertices, fewer than four, one by one); on x86-64 processors with
+// AVX2 the same code, compiled for them, takes eight at a time first. Each lane performs
 // exactly the single-precision operations of the step-by-step passes, in the same order, so the
 // arrays and the packets come out bit for bit as the passes apply_modelview, apply_projection,
 // divide_texcoords, divide_positions and emit_vertices leave them; it only keeps each vertex in
@@ -189,7 +190,7 @@ constexpr uint32_t emit_one_bits = 0x3F800000u; // 1.0f
 inline int64_t emit_clamp64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Per-batch constants of the window mapping and colour packing. The vectors are laid out by
-// component (x, y, z, w) for one vertex at a time; the scalars serve four vertices in lanes.
+// component (x, y, z, w) for one vertex at a time; EmitFrameLanes spreads them over lanes.
 struct EmitFrame {
     EmitFloat4 add_one;     // (1, 1, 0, 0): x + 1, y + 1
     EmitFloat4 scale;       // (W div 2, Hv div 2, D as a float, 0)
@@ -199,11 +200,7 @@ struct EmitFrame {
     EmitFloat4 color_scale; // (rgb, rgb, rgb, 128): rgb is 255, or 128 when the GS modulates
     EmitFloat4 depth_limit; // D rounded to a float, in every lane
     int64_t depth_max;      // low 32 bits of D
-    // The same constants, each in every lane, for four vertices at once.
-    EmitFloat4 half_width4, half_height4, viewport_x4, viewport_y4;
-    EmitInt4 offset_x4, offset_y4;
-    EmitUint4 depth_max4;
-    // Depth formats whose conversion works four vertices at a time: D = 2^32 - 1, or D <= 2^24
+    // Depth formats whose conversion works on vertices in lanes: D = 2^32 - 1, or D <= 2^24
     // (where float(D) = D). Any other D packs vertex by vertex.
     bool depth_full;
     bool depth_narrow;
@@ -226,13 +223,6 @@ EmitFrame emit_frame(const GLContext *ctx)
     f.color_scale = EmitFloat4{rgb, rgb, rgb, 128.0f};
     f.depth_limit = emit_splat(zs);
     f.depth_max = static_cast<int64_t>(ctx->depth_max & 0xFFFFFFFFu);
-    f.half_width4 = emit_splat(f.scale[0]);
-    f.half_height4 = emit_splat(f.scale[1]);
-    f.viewport_x4 = emit_splat(f.origin[0]);
-    f.viewport_y4 = emit_splat(f.origin[1]);
-    f.offset_x4 = emit_splat(f.offset[0]);
-    f.offset_y4 = emit_splat(f.offset[1]);
-    f.depth_max4 = emit_splat(static_cast<uint32_t>(f.depth_max));
     f.depth_full = ctx->depth_max == 0xFFFFFFFFu;
     f.depth_narrow = ctx->depth_max <= 0x1000000u;
     return f;
