@@ -112,7 +112,6 @@ typedef uint64_t EmitUint2 __attribute__((vector_size(16)));
 
 // One value in every lane.
 inline EmitFloat4 emit_splat(float v) { return EmitFloat4{v, v, v, v}; }
-inline EmitInt4 emit_splat(int32_t v) { return EmitInt4{v, v, v, v}; }
 inline EmitUint4 emit_splat(uint32_t v) { return EmitUint4{v, v, v, v}; }
 
 inline EmitFloat4 emit_load(const Vector4 &v)
