@@ -6,6 +6,7 @@
 // to 2^31 - 1 and 2^32 - 1. Nothing is clamped here; emission clamps to [0, 1].
 // Texture coordinates are converted by value.
 #include "gl/context.h"
+#include "vecmath/vecmath_inline.h"
 
 namespace {
 
@@ -28,14 +29,8 @@ inline float color_component(GLubyte c) { return color_unsigned(static_cast<floa
 inline float color_component(GLushort c) { return color_unsigned(static_cast<float>(c), color_divisor_us); }
 inline float color_component(GLuint c) { return color_unsigned(static_cast<float>(c), color_divisor_ui); }
 
-inline void color_set(float r, float g, float b, float a)
-{
-    float *c = current_context->current_color;
-    c[0] = r;
-    c[1] = g;
-    c[2] = b;
-    c[3] = a;
-}
+// Each value is written whole, as glVertex reads it.
+inline void color_set(float r, float g, float b, float a) { vec_store4_inline(current_context->current_color, r, g, b, a); }
 
 template <typename T>
 inline void color3(T r, T g, T b)
@@ -63,11 +58,7 @@ inline void color4v(const T *v)
 
 inline void texcoord_set(float s, float t, float r, float q)
 {
-    float *c = current_context->current_texcoord;
-    c[0] = s;
-    c[1] = t;
-    c[2] = r;
-    c[3] = q;
+    vec_store4_inline(current_context->current_texcoord, s, t, r, q);
 }
 
 template <typename T>

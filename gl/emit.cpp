@@ -6,7 +6,8 @@
 // through zi = z * float(D) + 0.5, Z = D - zi, so the near half of the range all gets D.
 //
 // A flush runs the four transform steps and the packing four vertices at a time, one vertex per
-// vector lane (the batch's last vertices, fewer than four, one by one). Each lane performs
+// vector lane (the batch's last vertices, fewer than four, one by one); on x86-64 processors with
+// AVX2 the same code, compiled for them, takes eight at a time first. Each lane performs
 // exactly the single-precision operations of the step-by-step passes, in the same order, so the
 // arrays and the packets come out bit for bit as the passes apply_modelview, apply_projection,
 // divide_texcoords, divide_positions and emit_vertices leave them; it only keeps each vertex in
@@ -94,6 +95,15 @@ const ModeInfo *emit_mode(const GLContext *ctx)
 
 // --- Lanes ---
 
+// Eight-lane vectors are taken and returned by value only by functions that are always inlined
+// into the AVX2-compiled flush, so the calling convention GCC warns about is never used. Every
+// such function must be always_inline: one called out of line from AVX2 code would receive its
+// arguments in the wrong registers (an unoptimised build of the tests shows it at once). GCC and
+// Clang both know the warning.
+#if defined(__x86_64__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 // Four floats or four 32-bit integers, one lane each, as the vector unit works on them.
 typedef float EmitFloat4 __attribute__((vector_size(16)));
 typedef int32_t EmitInt4 __attribute__((vector_size(16)));
@@ -102,7 +112,6 @@ typedef uint64_t EmitUint2 __attribute__((vector_size(16)));
 
 // One value in every lane.
 inline EmitFloat4 emit_splat(float v) { return EmitFloat4{v, v, v, v}; }
-inline EmitInt4 emit_splat(int32_t v) { return EmitInt4{v, v, v, v}; }
 inline EmitUint4 emit_splat(uint32_t v) { return EmitUint4{v, v, v, v}; }
 
 inline EmitFloat4 emit_load(const Vector4 &v)
@@ -115,7 +124,7 @@ inline EmitFloat4 emit_load(const Vector4 &v)
 inline void emit_store(Vector4 &out, EmitFloat4 v) { std::memcpy(&out, &v, sizeof out); }
 
 template <typename To, typename From>
-inline To emit_bits(From v)
+[[gnu::always_inline]] inline To emit_bits(From v)
 {
     static_assert(sizeof(To) == sizeof(From));
     To r;
@@ -180,7 +189,7 @@ constexpr uint32_t emit_one_bits = 0x3F800000u; // 1.0f
 inline int64_t emit_clamp64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Per-batch constants of the window mapping and colour packing. The vectors are laid out by
-// component (x, y, z, w) for one vertex at a time; the scalars serve four vertices in lanes.
+// component (x, y, z, w) for one vertex at a time; EmitFrameLanes spreads them over lanes.
 struct EmitFrame {
     EmitFloat4 add_one;     // (1, 1, 0, 0): x + 1, y + 1
     EmitFloat4 scale;       // (W div 2, Hv div 2, D as a float, 0)
@@ -190,11 +199,7 @@ struct EmitFrame {
     EmitFloat4 color_scale; // (rgb, rgb, rgb, 128): rgb is 255, or 128 when the GS modulates
     EmitFloat4 depth_limit; // D rounded to a float, in every lane
     int64_t depth_max;      // low 32 bits of D
-    // The same constants, each in every lane, for four vertices at once.
-    EmitFloat4 half_width4, half_height4, viewport_x4, viewport_y4;
-    EmitInt4 offset_x4, offset_y4;
-    EmitUint4 depth_max4;
-    // Depth formats whose conversion works four vertices at a time: D = 2^32 - 1, or D <= 2^24
+    // Depth formats whose conversion works on vertices in lanes: D = 2^32 - 1, or D <= 2^24
     // (where float(D) = D). Any other D packs vertex by vertex.
     bool depth_full;
     bool depth_narrow;
@@ -217,13 +222,6 @@ EmitFrame emit_frame(const GLContext *ctx)
     f.color_scale = EmitFloat4{rgb, rgb, rgb, 128.0f};
     f.depth_limit = emit_splat(zs);
     f.depth_max = static_cast<int64_t>(ctx->depth_max & 0xFFFFFFFFu);
-    f.half_width4 = emit_splat(f.scale[0]);
-    f.half_height4 = emit_splat(f.scale[1]);
-    f.viewport_x4 = emit_splat(f.origin[0]);
-    f.viewport_y4 = emit_splat(f.origin[1]);
-    f.offset_x4 = emit_splat(f.offset[0]);
-    f.offset_y4 = emit_splat(f.offset[1]);
-    f.depth_max4 = emit_splat(static_cast<uint32_t>(f.depth_max));
     f.depth_full = ctx->depth_max == 0xFFFFFFFFu;
     f.depth_narrow = ctx->depth_max <= 0x1000000u;
     return f;
@@ -325,34 +323,223 @@ inline EmitVertex emit_pack(const EmitFrame &f, EmitColorCache &cache, const Vec
     return v;
 }
 
-// --- Four vertices in lanes ---
+// --- Vertices in lanes ---
 
-// A matrix as sixteen vectors, element k in every lane: M[k] times four vertices at once.
-struct EmitMatrixLanes {
-    EmitFloat4 m[16];
+// The vector types for four vertices at once and, in the AVX2-compiled flush (x86-64), eight.
+template <int N>
+struct EmitLanes;
+
+template <>
+struct EmitLanes<4> {
+    using F = EmitFloat4;
+    using I = EmitInt4;
+    using U = EmitUint4;
 };
 
-EmitMatrixLanes emit_matrix_lanes(const Matrix4 &a)
+#if defined(__x86_64__)
+typedef float EmitFloat8 __attribute__((vector_size(32)));
+typedef int32_t EmitInt8 __attribute__((vector_size(32)));
+typedef uint32_t EmitUint8 __attribute__((vector_size(32)));
+
+template <>
+struct EmitLanes<8> {
+    using F = EmitFloat8;
+    using I = EmitInt8;
+    using U = EmitUint8;
+};
+
+// As emit_max and emit_min, for eight lanes (the forms a > b ? a : b keep NaN in a giving b).
+[[gnu::always_inline]] inline EmitFloat8 emit_max(EmitFloat8 a, EmitFloat8 b) { return a > b ? a : b; }
+[[gnu::always_inline]] inline EmitFloat8 emit_min(EmitFloat8 a, EmitFloat8 b) { return a < b ? a : b; }
+
+// Eight lanes as two vectors of four.
+[[gnu::always_inline]] inline void emit_split(EmitUint4 *q, EmitUint8 v)
 {
-    EmitMatrixLanes l;
+    q[0] = __builtin_shufflevector(v, v, 0, 1, 2, 3);
+    q[1] = __builtin_shufflevector(v, v, 4, 5, 6, 7);
+}
+
+// The divided texture coordinates of eight vertices, two vertices to a vector: tex[k] * r[k].
+[[gnu::always_inline]] inline void emit_divide_texcoords(Vector4 *tex, EmitFloat8 r)
+{
+    for (int k = 0; k < 8; k += 2) {
+        EmitFloat8 t;
+        std::memcpy(&t, &tex[k], sizeof t);
+        const EmitFloat8 rk = k == 0   ? __builtin_shufflevector(r, r, 0, 0, 0, 0, 1, 1, 1, 1)
+                              : k == 2 ? __builtin_shufflevector(r, r, 2, 2, 2, 2, 3, 3, 3, 3)
+                              : k == 4 ? __builtin_shufflevector(r, r, 4, 4, 4, 4, 5, 5, 5, 5)
+                                       : __builtin_shufflevector(r, r, 6, 6, 6, 6, 7, 7, 7, 7);
+        t = t * rk;
+        std::memcpy(&tex[k], &t, sizeof t);
+    }
+}
+
+// A colour's four lanes twice.
+[[gnu::always_inline]] inline void emit_repeat(EmitUint8 &out, EmitUint4 v)
+{
+    out = __builtin_shufflevector(v, v, 0, 1, 2, 3, 0, 1, 2, 3);
+}
+#endif
+
+[[gnu::always_inline]] inline void emit_split(EmitUint4 *q, EmitUint4 v) { q[0] = v; }
+
+[[gnu::always_inline]] inline void emit_divide_texcoords(Vector4 *tex, EmitFloat4 r)
+{
+    for (int k = 0; k < 4; ++k)
+        emit_store(tex[k], emit_load(tex[k]) * r[k]);
+}
+
+[[gnu::always_inline]] inline void emit_repeat(EmitUint4 &out, EmitUint4 v) { out = v; }
+
+// Every lane of a comparison result is true.
+[[gnu::always_inline]] inline bool emit_all_lanes(EmitInt4 m)
+{
+#if defined(__SSE__)
+    return __builtin_ia32_movmskps(emit_bits<EmitFloat4>(m)) == 0xF; // the four sign bits
+#else
+    const EmitUint2 halves = emit_bits<EmitUint2>(m);
+    return (halves[0] & halves[1]) == ~uint64_t{0};
+#endif
+}
+
+#if defined(__x86_64__)
+[[gnu::always_inline]] inline bool emit_all_lanes(EmitInt8 m)
+{
+    return emit_all_lanes(__builtin_shufflevector(m, m, 0, 1, 2, 3) & __builtin_shufflevector(m, m, 4, 5, 6, 7));
+}
+#endif
+
+// v in every lane of V.
+template <typename V, typename S>
+[[gnu::always_inline]] inline V emit_splat_lanes(S v)
+{
+    V r = {};
+    for (size_t k = 0; k < sizeof r / sizeof r[0]; ++k)
+        r[k] = v;
+    return r;
+}
+
+// |a| lane by lane: the sign bits cleared.
+template <typename F, typename U>
+[[gnu::always_inline]] inline F emit_abs_lanes(F a)
+{
+    return emit_bits<F>(emit_bits<U>(a) & emit_splat_lanes<U>(0x7FFFFFFFu));
+}
+
+// A matrix as sixteen vectors, element k in every lane: M[k] times N vertices at once.
+template <int N>
+struct EmitMatrixLanes {
+    typename EmitLanes<N>::F m[16];
+};
+
+template <int N>
+[[gnu::always_inline]] inline EmitMatrixLanes<N> emit_matrix_lanes(const Matrix4 &a)
+{
+    EmitMatrixLanes<N> l;
     for (int k = 0; k < 16; ++k)
-        l.m[k] = emit_splat(a.m[k]);
+        l.m[k] = emit_splat_lanes<typename EmitLanes<N>::F>(a.m[k]);
     return l;
 }
 
-// out = ((M.col0 * x + M.col1 * y) + M.col2 * z) + M.col3 * w, for the vertices in the lanes.
-inline void emit_apply(const EmitMatrixLanes &a, EmitFloat4 &x, EmitFloat4 &y, EmitFloat4 &z, EmitFloat4 &w)
+// The constants of EmitFrame that the lanes use, each in every lane.
+template <int N>
+struct EmitFrameLanes {
+    typename EmitLanes<N>::F half_width, half_height, viewport_x, viewport_y, depth_limit;
+    typename EmitLanes<N>::I offset_x, offset_y;
+    typename EmitLanes<N>::U depth_max;
+};
+
+template <int N>
+[[gnu::always_inline]] inline EmitFrameLanes<N> emit_frame_lanes(const EmitFrame &f)
 {
-    const EmitFloat4 *m = a.m;
-    const EmitFloat4 rx = ((m[0] * x + m[4] * y) + m[8] * z) + m[12] * w;
-    const EmitFloat4 ry = ((m[1] * x + m[5] * y) + m[9] * z) + m[13] * w;
-    const EmitFloat4 rz = ((m[2] * x + m[6] * y) + m[10] * z) + m[14] * w;
-    const EmitFloat4 rw = ((m[3] * x + m[7] * y) + m[11] * z) + m[15] * w;
+    using F = typename EmitLanes<N>::F;
+    using I = typename EmitLanes<N>::I;
+    using U = typename EmitLanes<N>::U;
+    return EmitFrameLanes<N>{emit_splat_lanes<F>(f.scale[0]),  emit_splat_lanes<F>(f.scale[1]),
+                             emit_splat_lanes<F>(f.origin[0]), emit_splat_lanes<F>(f.origin[1]),
+                             emit_splat_lanes<F>(f.scale[2]),  emit_splat_lanes<I>(f.offset[0]),
+                             emit_splat_lanes<I>(f.offset[1]), emit_splat_lanes<U>(static_cast<uint32_t>(f.depth_max))};
+}
+
+// out = ((M.col0 * x + M.col1 * y) + M.col2 * z) + M.col3 * w, for the vertices in the lanes.
+template <typename F>
+[[gnu::always_inline]] inline void emit_apply(const F *m, F &x, F &y, F &z, F &w)
+{
+    const F rx = ((m[0] * x + m[4] * y) + m[8] * z) + m[12] * w;
+    const F ry = ((m[1] * x + m[5] * y) + m[9] * z) + m[13] * w;
+    const F rz = ((m[2] * x + m[6] * y) + m[10] * z) + m[14] * w;
+    const F rw = ((m[3] * x + m[7] * y) + m[11] * z) + m[15] * w;
     x = rx;
     y = ry;
     z = rz;
     w = rw;
 }
+
+// Vertices v[0..3], one component of all four per vector, and back.
+[[gnu::always_inline]] inline void emit_load_lanes(const Vector4 *v, EmitFloat4 &x, EmitFloat4 &y, EmitFloat4 &z,
+                                                   EmitFloat4 &w)
+{
+    x = emit_load(v[0]);
+    y = emit_load(v[1]);
+    z = emit_load(v[2]);
+    w = emit_load(v[3]);
+    emit_transpose(x, y, z, w);
+}
+
+[[gnu::always_inline]] inline void emit_store_lanes(Vector4 *v, EmitFloat4 x, EmitFloat4 y, EmitFloat4 z, EmitFloat4 w)
+{
+    emit_transpose(x, y, z, w);
+    emit_store(v[0], x);
+    emit_store(v[1], y);
+    emit_store(v[2], z);
+    emit_store(v[3], w);
+}
+
+#if defined(__x86_64__)
+// Eight vertices v[0..7]: vector k is loaded with vertex k in its low half and vertex k + 4 in its
+// high half, so one transpose within the halves puts all eight in order, and back.
+[[gnu::always_inline]] inline void emit_transpose_halves(EmitFloat8 &a, EmitFloat8 &b, EmitFloat8 &c, EmitFloat8 &d)
+{
+    const EmitFloat8 ab_lo = __builtin_shufflevector(a, b, 0, 8, 1, 9, 4, 12, 5, 13);
+    const EmitFloat8 cd_lo = __builtin_shufflevector(c, d, 0, 8, 1, 9, 4, 12, 5, 13);
+    const EmitFloat8 ab_hi = __builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15);
+    const EmitFloat8 cd_hi = __builtin_shufflevector(c, d, 2, 10, 3, 11, 6, 14, 7, 15);
+    a = __builtin_shufflevector(ab_lo, cd_lo, 0, 1, 8, 9, 4, 5, 12, 13);
+    b = __builtin_shufflevector(ab_lo, cd_lo, 2, 3, 10, 11, 6, 7, 14, 15);
+    c = __builtin_shufflevector(ab_hi, cd_hi, 0, 1, 8, 9, 4, 5, 12, 13);
+    d = __builtin_shufflevector(ab_hi, cd_hi, 2, 3, 10, 11, 6, 7, 14, 15);
+}
+
+[[gnu::always_inline]] inline EmitFloat8 emit_load_pair(const Vector4 &lo, const Vector4 &hi)
+{
+    return __builtin_shufflevector(emit_load(lo), emit_load(hi), 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
+[[gnu::always_inline]] inline void emit_store_pair(Vector4 &lo, Vector4 &hi, EmitFloat8 v)
+{
+    emit_store(lo, __builtin_shufflevector(v, v, 0, 1, 2, 3));
+    emit_store(hi, __builtin_shufflevector(v, v, 4, 5, 6, 7));
+}
+
+[[gnu::always_inline]] inline void emit_load_lanes(const Vector4 *v, EmitFloat8 &x, EmitFloat8 &y, EmitFloat8 &z,
+                                                   EmitFloat8 &w)
+{
+    x = emit_load_pair(v[0], v[4]);
+    y = emit_load_pair(v[1], v[5]);
+    z = emit_load_pair(v[2], v[6]);
+    w = emit_load_pair(v[3], v[7]);
+    emit_transpose_halves(x, y, z, w);
+}
+
+[[gnu::always_inline]] inline void emit_store_lanes(Vector4 *v, EmitFloat8 x, EmitFloat8 y, EmitFloat8 z, EmitFloat8 w)
+{
+    emit_transpose_halves(x, y, z, w);
+    emit_store_pair(v[0], v[4], x);
+    emit_store_pair(v[1], v[5], y);
+    emit_store_pair(v[2], v[6], z);
+    emit_store_pair(v[3], v[7], w);
+}
+#endif
 
 // Four colours packed; the cache is kept when all four are its colour, as in one-colour meshes.
 inline EmitUint4 emit_colors4(const EmitFrame &f, EmitColorCache &cache, const Vector4 *c)
@@ -377,6 +564,24 @@ inline EmitUint4 emit_colors4(const EmitFrame &f, EmitColorCache &cache, const V
     return rgba;
 }
 
+// The N colours are all the cache's colour (compared as bits), as in one-colour meshes.
+template <int N>
+[[gnu::always_inline]] inline bool emit_same_colors(const EmitColorCache &cache, const Vector4 *c)
+{
+    using I = typename EmitLanes<N>::I;
+    using U = typename EmitLanes<N>::U;
+    constexpr int per_vector = N / 4; // colours compared by one vector
+    U key;
+    emit_repeat(key, cache.key);
+    I same = ~I{};
+    for (int v = 0; v < 4; ++v) {
+        U colors;
+        std::memcpy(&colors, &c[v * per_vector], sizeof colors);
+        same &= colors == key;
+    }
+    return emit_all_lanes(same);
+}
+
 // Four packed vertices: vertex k's ST in the low half of st[k], its RGBAQ and XYZ in half k % 2
 // of rgbaq[k / 2] and xyz[k / 2].
 struct EmitGroup {
@@ -385,115 +590,6 @@ struct EmitGroup {
     EmitUint2 xyz[2];
     uint32_t ok; // bit k: vertex k is drawable
 };
-
-// Transforms vertices i..i+3 in place (modelview, projection, texture coordinate and position
-// divisions, exactly as the passes do) and packs them.
-[[gnu::always_inline]] inline EmitGroup emit_transform_pack4(const EmitFrame &f, const EmitMatrixLanes &modelview,
-                                                             const EmitMatrixLanes &projection, EmitColorCache &cache,
-                                                             GLContext *ctx, uint32_t i)
-{
-    Vector4 *pos = &ctx->vertex_positions[i];
-    Vector4 *tex = &ctx->vertex_texcoords[i];
-
-    EmitFloat4 x = emit_load(pos[0]);
-    EmitFloat4 y = emit_load(pos[1]);
-    EmitFloat4 z = emit_load(pos[2]);
-    EmitFloat4 w = emit_load(pos[3]);
-    emit_transpose(x, y, z, w);
-    emit_apply(modelview, x, y, z, w);
-    emit_apply(projection, x, y, z, w);
-
-    // One reciprocal of the clip w per vertex, as vec_div_scalar computes it, shared by the two
-    // divisions, which compute it alike.
-    const EmitFloat4 one = emit_splat(1.0f);
-    const EmitFloat4 r = one / w;
-    EmitFloat4 t[4];
-    for (int k = 0; k < 4; ++k) {
-        t[k] = emit_load(tex[k]) * r[k];
-        emit_store(tex[k], t[k]);
-    }
-    x = x * r;
-    y = y * r;
-    z = z * r;
-    const EmitUint4 exponent = emit_splat(0x7F800000u);
-    const EmitFloat4 zero = emit_splat(0.0f);
-    const EmitFloat4 float_max = emit_splat(emit_float_max);
-    const EmitInt4 divisible =
-        (w > zero) & (w <= float_max) & ((emit_bits<EmitUint4>(z) & exponent) != exponent);
-    {
-        EmitFloat4 px = x, py = y, pz = z;
-        EmitFloat4 pw = emit_bits<EmitFloat4>(divisible & emit_bits<EmitInt4>(one)); // 1.0 or 0.0
-        emit_transpose(px, py, pz, pw);
-        emit_store(pos[0], px);
-        emit_store(pos[1], py);
-        emit_store(pos[2], pz);
-        emit_store(pos[3], pw);
-    }
-
-    // Window coordinates, as emit_pack computes them lane by lane.
-    const EmitFloat4 half = emit_splat(0.5f);
-    const EmitFloat4 limit = emit_splat(emit_float_limit);
-    const EmitFloat4 wx = ((x + one) * f.half_width4 + f.viewport_x4) + half;
-    const EmitFloat4 wy = ((y + one) * f.half_height4 + f.viewport_y4) + half;
-    const EmitFloat4 wz = z * f.depth_limit + half; // (z + 0) * D + 0 + 0.5 in emit_pack: the same value
-    const EmitInt4 cx = emit_abs(wx) < limit;
-    const EmitInt4 cy = emit_abs(wy) < limit;
-    const EmitInt4 xi = (__builtin_convertvector(cx ? wx : zero, EmitInt4) + f.offset_x4) | ~cx;
-    const EmitInt4 yi = (__builtin_convertvector(cy ? -wy : zero, EmitInt4) + f.offset_y4) | ~cy;
-    const EmitInt4 range = emit_splat(~emit_coord_max);
-    const EmitInt4 ok = (((xi | yi) & range) == 0) & divisible;
-    EmitUint4 xu = emit_bits<EmitUint4>(xi);
-    EmitUint4 yu = emit_bits<EmitUint4>(yi);
-    const EmitUint2 ok_halves = emit_bits<EmitUint2>(ok);
-    uint32_t ok_bits = 0xFu;
-    if ((ok_halves[0] & ok_halves[1]) != ~uint64_t{0}) [[unlikely]] {
-        ok_bits = 0;
-        for (int k = 0; k < 4; ++k) {
-            if (ok[k] == 0) {
-                xu[k] = emit_saturate(xi[k], cx[k], wx[k]);
-                yu[k] = emit_saturate(yi[k], cy[k], -wy[k]);
-            } else {
-                ok_bits |= 1u << k;
-            }
-        }
-    }
-    const EmitUint4 low = xu << 4 | yu << 20;
-
-    // Depth: zi = clamp(wz, 0, float(D)) as an integer, Z = D - zi.
-    const EmitFloat4 zc = emit_min(emit_max(wz, zero), f.depth_limit); // NaN to 0
-    EmitUint4 depth;
-    if (f.depth_narrow) {
-        // float(D) = D, so zi <= D and fits a signed integer.
-        depth = f.depth_max4 - emit_bits<EmitUint4>(__builtin_convertvector(zc, EmitInt4));
-    } else {
-        // D = 2^32 - 1, float(D) = 2^32. The float is split at 2^31 so that each part converts
-        // as a signed integer (zc - 2^31 is exact there); Z = D - zi = ~zi, and zc = 2^32, the
-        // one value above D, gives the farthest Z = 0.
-        const EmitFloat4 two31 = emit_splat(2147483648.0f);
-        const EmitFloat4 two32 = emit_splat(4294967296.0f);
-        const EmitFloat4 below_two31 = emit_splat(2147483520.0f);
-        const EmitInt4 high = zc >= two31;
-        const EmitFloat4 part = emit_min(high ? zc - two31 : zc, below_two31);
-        const EmitUint4 zi = emit_bits<EmitUint4>(__builtin_convertvector(part, EmitInt4)) ^
-                             (emit_bits<EmitUint4>(high) & emit_splat(0x80000000u));
-        depth = ~(zi | emit_bits<EmitUint4>(zc >= two32));
-    }
-
-    const EmitUint4 rgba = emit_colors4(f, cache, &ctx->vertex_colors[i]);
-    EmitFloat4 tq0 = t[0], tq1 = t[1], tq2 = t[2], tq3 = t[3];
-    emit_transpose(tq0, tq1, tq2, tq3); // tq3: the four divided q
-
-    EmitGroup g;
-    g.xyz[0] = emit_bits<EmitUint2>(__builtin_shufflevector(low, depth, 0, 4, 1, 5));
-    g.xyz[1] = emit_bits<EmitUint2>(__builtin_shufflevector(low, depth, 2, 6, 3, 7));
-    const EmitUint4 q = emit_bits<EmitUint4>(tq3);
-    g.rgbaq[0] = emit_bits<EmitUint2>(__builtin_shufflevector(rgba, q, 0, 4, 1, 5));
-    g.rgbaq[1] = emit_bits<EmitUint2>(__builtin_shufflevector(rgba, q, 2, 6, 3, 7));
-    for (int k = 0; k < 4; ++k)
-        g.st[k] = emit_bits<EmitUint2>(t[k]);
-    g.ok = ok_bits;
-    return g;
-}
 
 inline EmitVertex emit_group_vertex(const EmitGroup &g, int k)
 {
@@ -675,7 +771,9 @@ template <EmitKind Kind>
         if constexpr (Kind == EmitKind::lines || Kind == EmitKind::triangles) {
             if (h.phase != 0 && h.bad != 0)
                 return false;
-            h.phase = (h.phase + 4) % (Kind == EmitKind::lines ? 2 : 3);
+            // Four vertices move a pair's place by 0 and a triple's by 1.
+            if constexpr (Kind == EmitKind::triangles)
+                h.phase = h.phase == 2 ? 0 : h.phase + 1;
         } else if constexpr (Kind != EmitKind::points) {
             constexpr bool fan = Kind == EmitKind::triangle_fan || Kind == EmitKind::polygon;
             const uint32_t pending = Kind == EmitKind::triangle_strip ? h.bad & 3u : h.bad & 1u;
@@ -691,23 +789,160 @@ template <EmitKind Kind>
             h.phase = 2;
         }
         h.bad = 0;
+        // Each entry is built as one quadword (value, register address) and stored at once.
+        const EmitUint2 st_reg = {gs_reg_st, gs_reg_st};
+        const EmitUint2 rgbaq_reg = {gs_reg_rgbaq, gs_reg_rgbaq};
+        const EmitUint2 xyz_reg = {gs_reg_xyz2, gs_reg_xyz2};
         uint64_t *w = vertex_packet.buffer + out.index;
         for (int k = 0; k < 4; ++k) {
-            w[6 * k + 0] = g.st[k][0];
-            w[6 * k + 1] = gs_reg_st;
-            w[6 * k + 2] = g.rgbaq[k / 2][k % 2];
-            w[6 * k + 3] = gs_reg_rgbaq;
-            w[6 * k + 4] = g.xyz[k / 2][k % 2];
-            w[6 * k + 5] = gs_reg_xyz2;
+            const EmitUint2 st = __builtin_shufflevector(g.st[k], st_reg, 0, 2);
+            const EmitUint2 rgbaq = k % 2 == 0 ? __builtin_shufflevector(g.rgbaq[k / 2], rgbaq_reg, 0, 2)
+                                               : __builtin_shufflevector(g.rgbaq[k / 2], rgbaq_reg, 1, 3);
+            const EmitUint2 xyz = k % 2 == 0 ? __builtin_shufflevector(g.xyz[k / 2], xyz_reg, 0, 2)
+                                             : __builtin_shufflevector(g.xyz[k / 2], xyz_reg, 1, 3);
+            std::memcpy(w + 6 * k + 0, &st, sizeof st);
+            std::memcpy(w + 6 * k + 2, &rgbaq, sizeof rgbaq);
+            std::memcpy(w + 6 * k + 4, &xyz, sizeof xyz);
         }
         out.index += 24;
         return true;
     }
 }
 
-// Emits the batch; with transform, transforms it first, vertex group by vertex group.
-template <EmitKind Kind>
-void emit_run(GLContext *ctx, const EmitFrame &f, bool transform)
+// Transforms vertices i..i+N-1 in place (modelview, projection, texture coordinate and position
+// divisions, exactly as the passes do) and packs them into N / 4 groups.
+template <EmitKind Kind, int N>
+[[gnu::always_inline]] inline void emit_transform_pack(const EmitFrame &f, const EmitFrameLanes<N> &fl,
+                                                       const EmitMatrixLanes<N> &modelview,
+                                                       const EmitMatrixLanes<N> &projection, EmitColorCache &cache,
+                                                       GLContext *ctx, uint32_t i, EmitHistory &h, EmitCursor &out)
+{
+    using F = typename EmitLanes<N>::F;
+    using I = typename EmitLanes<N>::I;
+    using U = typename EmitLanes<N>::U;
+    Vector4 *pos = &ctx->vertex_positions[i];
+    Vector4 *tex = &ctx->vertex_texcoords[i];
+
+    F x, y, z, w;
+    emit_load_lanes(pos, x, y, z, w);
+    emit_apply(modelview.m, x, y, z, w);
+    emit_apply(projection.m, x, y, z, w);
+
+    // One reciprocal of the clip w per vertex, as vec_div_scalar computes it, shared by the two
+    // divisions, which compute it alike.
+    const F one = emit_splat_lanes<F>(1.0f);
+    const F r = one / w;
+    emit_divide_texcoords(tex, r);
+    x = x * r;
+    y = y * r;
+    z = z * r;
+    const U exponent = emit_splat_lanes<U>(0x7F800000u);
+    const F zero = emit_splat_lanes<F>(0.0f);
+    const I divisible = (w > zero) & (w <= emit_splat_lanes<F>(emit_float_max)) &
+                        ((emit_bits<U>(z) & exponent) != exponent);
+    emit_store_lanes(pos, x, y, z, emit_bits<F>(divisible & emit_bits<I>(one))); // w: 1.0 or 0.0
+
+    // Window coordinates, as emit_pack computes them lane by lane.
+    const F half = emit_splat_lanes<F>(0.5f);
+    const F limit = emit_splat_lanes<F>(emit_float_limit);
+    const F wx = ((x + one) * fl.half_width + fl.viewport_x) + half;
+    const F wy = ((y + one) * fl.half_height + fl.viewport_y) + half;
+    const F wz = z * fl.depth_limit + half; // (z + 0) * D + 0 + 0.5 in emit_pack: the same value
+    const I cx = emit_abs_lanes<F, U>(wx) < limit;
+    const I cy = emit_abs_lanes<F, U>(wy) < limit;
+    const I xi = (__builtin_convertvector(cx ? wx : zero, I) + fl.offset_x) | ~cx;
+    const I yi = (__builtin_convertvector(cy ? -wy : zero, I) + fl.offset_y) | ~cy;
+    const I ok = (((xi | yi) & emit_splat_lanes<I>(~emit_coord_max)) == 0) & divisible;
+    U xu = emit_bits<U>(xi);
+    U yu = emit_bits<U>(yi);
+    uint32_t ok_bits = (1u << N) - 1;
+    if (!emit_all_lanes(ok)) [[unlikely]] {
+        ok_bits = 0;
+        for (int k = 0; k < N; ++k) {
+            if (ok[k] == 0) {
+                xu[k] = emit_saturate(xi[k], cx[k], wx[k]);
+                yu[k] = emit_saturate(yi[k], cy[k], -wy[k]);
+            } else {
+                ok_bits |= 1u << k;
+            }
+        }
+    }
+    const U low = xu << 4 | yu << 20;
+
+    // Depth: zi = clamp(wz, 0, float(D)) as an integer, Z = D - zi.
+    const F zc = emit_min(emit_max(wz, zero), fl.depth_limit); // NaN to 0
+    U depth;
+    if (f.depth_narrow) {
+        // float(D) = D, so zi <= D and fits a signed integer.
+        depth = fl.depth_max - emit_bits<U>(__builtin_convertvector(zc, I));
+    } else {
+        // D = 2^32 - 1, float(D) = 2^32. The float is split at 2^31 so that each part converts
+        // as a signed integer (zc - 2^31 is exact there); Z = D - zi = ~zi, and zc = 2^32, the
+        // one value above D, gives the farthest Z = 0.
+        const F two31 = emit_splat_lanes<F>(2147483648.0f);
+        const F two32 = emit_splat_lanes<F>(4294967296.0f);
+        const F below_two31 = emit_splat_lanes<F>(2147483520.0f);
+        const I high = zc >= two31;
+        const F part = emit_min(high ? zc - two31 : zc, below_two31);
+        const U zi = emit_bits<U>(__builtin_convertvector(part, I)) ^
+                     (emit_bits<U>(high) & emit_splat_lanes<U>(0x80000000u));
+        depth = ~(zi | emit_bits<U>(zc >= two32));
+    }
+
+    // Packed and sent four vertices at a time. The divided texture coordinates are read back
+    // from the array just written rather than kept in registers for so long.
+    EmitUint4 lows[N / 4], depths[N / 4];
+    emit_split(lows, low);
+    emit_split(depths, depth);
+    const Vector4 *colors = &ctx->vertex_colors[i];
+    const bool one_color = emit_same_colors<N>(cache, colors);
+#pragma GCC unroll 2
+    for (int q = 0; q < N / 4; ++q) {
+        const EmitUint4 rgba = one_color ? emit_splat(cache.rgba) : emit_colors4(f, cache, colors + 4 * q);
+        EmitFloat4 tq[4];
+        for (int k = 0; k < 4; ++k)
+            tq[k] = emit_load(tex[4 * q + k]);
+        // The four divided q.
+        const EmitFloat4 q01 = __builtin_shufflevector(tq[0], tq[1], 3, 7, 3, 7);
+        const EmitFloat4 q23 = __builtin_shufflevector(tq[2], tq[3], 3, 7, 3, 7);
+        const EmitUint4 qs = emit_bits<EmitUint4>(__builtin_shufflevector(q01, q23, 0, 1, 4, 5));
+        EmitGroup g;
+        g.xyz[0] = emit_bits<EmitUint2>(__builtin_shufflevector(lows[q], depths[q], 0, 4, 1, 5));
+        g.xyz[1] = emit_bits<EmitUint2>(__builtin_shufflevector(lows[q], depths[q], 2, 6, 3, 7));
+        g.rgbaq[0] = emit_bits<EmitUint2>(__builtin_shufflevector(rgba, qs, 0, 4, 1, 5));
+        g.rgbaq[1] = emit_bits<EmitUint2>(__builtin_shufflevector(rgba, qs, 2, 6, 3, 7));
+        for (int k = 0; k < 4; ++k)
+            g.st[k] = emit_bits<EmitUint2>(tq[k]);
+        g.ok = (ok_bits >> (4 * q)) & 0xFu;
+        if (!emit_assemble4_fast<Kind>(h, out, g)) {
+            for (int k = 0; k < 4; ++k)
+                emit_assemble<Kind>(h, out, emit_group_vertex(g, k));
+        }
+    }
+}
+
+// Transforms and emits vertices i.. of the batch N at a time, as long as N are left; returns the
+// index of the first vertex not done.
+template <EmitKind Kind, int N>
+[[gnu::always_inline]] inline uint32_t emit_run_lanes(GLContext *ctx, const EmitFrame &f, const Matrix4 &modelview,
+                                                      const Matrix4 &projection, EmitHistory &h, EmitCursor &out,
+                                                      EmitColorCache &cache, uint32_t i)
+{
+    const uint32_t n = ctx->vertex_count;
+    if (i + N > n)
+        return i;
+    const EmitMatrixLanes<N> modelview_lanes = emit_matrix_lanes<N>(modelview);
+    const EmitMatrixLanes<N> projection_lanes = emit_matrix_lanes<N>(projection);
+    const EmitFrameLanes<N> frame_lanes = emit_frame_lanes<N>(f);
+    for (; i + N <= n; i += N)
+        emit_transform_pack<Kind, N>(f, frame_lanes, modelview_lanes, projection_lanes, cache, ctx, i, h, out);
+    return i;
+}
+
+// Emits the batch; with transform, transforms it first, Lanes vertices at a time (then four,
+// then one by one for the last).
+template <EmitKind Kind, int Lanes>
+[[gnu::always_inline]] inline void emit_run_body(GLContext *ctx, const EmitFrame &f, bool transform)
 {
     EmitHistory h = emit_history;
     h.flat = ctx->gs_prmode_iip == 0;
@@ -719,15 +954,9 @@ void emit_run(GLContext *ctx, const EmitFrame &f, bool transform)
         const Matrix4 modelview = ctx->modelview_stack[ctx->modelview_depth];
         const Matrix4 projection = ctx->projection_stack[ctx->projection_depth];
         if (f.depth_full || f.depth_narrow) {
-            const EmitMatrixLanes modelview_lanes = emit_matrix_lanes(modelview);
-            const EmitMatrixLanes projection_lanes = emit_matrix_lanes(projection);
-            for (; i + 4 <= n; i += 4) {
-                const EmitGroup g = emit_transform_pack4(f, modelview_lanes, projection_lanes, cache, ctx, i);
-                if (!emit_assemble4_fast<Kind>(h, out, g)) {
-                    for (int k = 0; k < 4; ++k)
-                        emit_assemble<Kind>(h, out, emit_group_vertex(g, k));
-                }
-            }
+            if constexpr (Lanes > 4)
+                i = emit_run_lanes<Kind, Lanes>(ctx, f, modelview, projection, h, out, cache, i);
+            i = emit_run_lanes<Kind, 4>(ctx, f, modelview, projection, h, out, cache, i);
         }
         for (uint32_t k = i; k < n; ++k)
             emit_transform_one(modelview, projection, ctx->vertex_positions[k], ctx->vertex_texcoords[k]);
@@ -737,6 +966,29 @@ void emit_run(GLContext *ctx, const EmitFrame &f, bool transform)
                                               ctx->vertex_texcoords[i]));
     emit_cursor_close(out);
     emit_history = h;
+}
+
+#if defined(__x86_64__)
+// The same code compiled for AVX2, eight vertices at a time: the same operations in the same
+// order on every lane, so the same bits. FMA is not enabled (and the library is built without
+// contraction anyway).
+template <EmitKind Kind>
+[[gnu::target("avx2")]] void emit_run_avx2(GLContext *ctx, const EmitFrame &f, bool transform)
+{
+    emit_run_body<Kind, 8>(ctx, f, transform);
+}
+#endif
+
+template <EmitKind Kind>
+void emit_run(GLContext *ctx, const EmitFrame &f, bool transform)
+{
+#if defined(__x86_64__)
+    if (emit_allow_avx2 && __builtin_cpu_supports("avx2")) {
+        emit_run_avx2<Kind>(ctx, f, transform);
+        return;
+    }
+#endif
+    emit_run_body<Kind, 4>(ctx, f, transform);
 }
 
 // Resends a line loop's first vertex, closing the loop, when it has at least two vertices.
@@ -787,6 +1039,8 @@ void emit_batch(bool transform, bool ends)
 bool emit_ready(const GLContext *ctx) { return emit_mode(ctx) != nullptr && ctx->vertex_count != 0; }
 
 } // namespace
+
+bool emit_allow_avx2 = true;
 
 void emit_history_reset() { emit_history = EmitHistory{}; }
 

@@ -22,7 +22,7 @@
 // Transforms and emits the collected batch as one GS primitive batch, then submits the
 // VertexPacket; nothing when primitive_mode is not a primitive mode or vertex_count is 0.
 // Leaves vertex_count alone (glFlush zeroes it). Runs the four steps below and emit_vertices on
-// groups of four vertices at a time, with exactly their results.
+// groups of four (or eight) vertices at a time, with exactly their results.
 void flush_vertices();
 // The flush glEnd makes: as flush_vertices, then a line loop's closing segment (back to its first
 // vertex, also when the batch is empty), and an incomplete quad is dropped.
@@ -40,6 +40,10 @@ void divide_positions();
 // Writes PRIM (unless the primitive continues from the previous batch) and the register writes of
 // the transformed batch, then submits the VertexPacket.
 void emit_vertices();
+
+// On x86-64 processors with AVX2 the flush runs code compiled for it; clearing this makes it run
+// the baseline code everywhere (for tests that hold the two against each other).
+extern bool emit_allow_avx2;
 
 // Forgets the primitive the GS is assembling: called at glBegin (and at every PRIM write).
 void emit_history_reset();

@@ -4,10 +4,12 @@
 // coordinates); the batch is transformed and sent at glEnd, glFlush/glFinish, a swap, and when the
 // 1200th vertex fills the arrays. A primitive longer than the arrays goes out in batches of 1200
 // without a new PRIM write, so the GS carries on with the same strip or fan.
+#include <cstddef>
 #include <cstring>
 
 #include "gl/context.h"
 #include "gl/emit.h"
+#include "vecmath/vecmath_inline.h"
 
 namespace {
 
@@ -22,13 +24,11 @@ inline void vertex_store(float x, float y, float z, float w)
 {
     GLContext *ctx = current_context;
     const uint32_t n = ctx->vertex_count;
-    Vector4 &p = ctx->vertex_positions[n];
-    p.x = x;
-    p.y = y;
-    p.z = z;
-    p.w = w;
-    std::memcpy(&ctx->vertex_colors[n], ctx->current_color, sizeof(Vector4));
-    std::memcpy(&ctx->vertex_texcoords[n], ctx->current_texcoord, sizeof(Vector4));
+    // Entry n of the three arrays, addressed from one offset into the record.
+    char *entry = reinterpret_cast<char *>(ctx) + static_cast<size_t>(n) * sizeof(Vector4);
+    vec_store4_inline(entry + offsetof(GLContext, vertex_positions), x, y, z, w);
+    std::memcpy(entry + offsetof(GLContext, vertex_colors), ctx->current_color, sizeof(Vector4));
+    std::memcpy(entry + offsetof(GLContext, vertex_texcoords), ctx->current_texcoord, sizeof(Vector4));
     ctx->vertex_count = n + 1;
     if (n + 1 == KILN_VERTEX_CAPACITY) [[unlikely]]
         vertex_overflow(ctx);

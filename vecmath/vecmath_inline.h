@@ -154,6 +154,17 @@ static inline void mat_translate_inline(Matrix4 *out, const Matrix4 *in, const V
 
 #endif // KILN_VECMATH_VU0
 
+// Four floats written with one 16-byte store. A later 16-byte load of the same place (glVertex
+// copying the current colour and texture coordinates) is then forwarded from that store, where
+// four 4-byte stores would make it wait until they reach the cache. out needs no alignment.
+typedef float VecFloat4 __attribute__((vector_size(16)));
+
+static inline void vec_store4_inline(void *out, float x, float y, float z, float w)
+{
+    const VecFloat4 v = {x, y, z, w};
+    __builtin_memcpy(out, &v, sizeof v);
+}
+
 // Float to int32, fraction discarded, saturating like the vector unit's conversion: values at or
 // beyond the int32 range give INT32_MAX / INT32_MIN (a plain cast would be undefined there).
 // NaN gives 0: the unit has no NaN, and the operations that produce one here (0 * inf from a

@@ -398,10 +398,19 @@ TEST_F(EmitTest, UndrawableVertexSaturatesTowardsTheSideItLiesOn)
 
 // The four step-by-step passes and emit_vertices, against the flush that runs the same steps on
 // groups of vertices: arrays and packets must agree bit for bit, undrawable vertices included.
+// Both builds of the flush are held against the passes: the baseline one (four vertices to a
+// group) and, where the processor has AVX2, the one compiled for it (eight).
 TEST_F(EmitTest, FlushMatchesTheStepByStepPasses)
 {
-    for (uint64_t depth : {uint64_t{0xFFFFFFFF}, uint64_t{0xFFFFFF}, uint64_t{0xFFFF}, uint64_t{0x7FFFFFF}}) {
-        SCOPED_TRACE(depth);
+    struct AllowAvx2 {
+        ~AllowAvx2() { emit_allow_avx2 = true; }
+    } restore;
+    const uint64_t depths[] = {0xFFFFFFFF, 0xFFFFFF, 0xFFFF, 0x7FFFFFF};
+    for (int run = 0; run < 8; ++run) {
+        const bool avx2 = run >= 4;
+        const uint64_t depth = depths[run % 4];
+        SCOPED_TRACE(testing::Message() << "avx2 " << avx2 << " depth " << depth);
+        emit_allow_avx2 = avx2;
         ctx().depth_max = depth;
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
