@@ -37,6 +37,18 @@ void start_upload(GsState &gs) {
                {gs_reg_trxdir, 0}});
 }
 
+// A powered-on GS with depth at zbp, the scissor 0 .. x1 × 0 .. 63, the blend of the general
+// path (Cs · 0x80 >> 7) and the texture uploaded with texels of salt.
+void power_on_with_texture(GsState &gs, uint32_t zbp, uint32_t x1, uint32_t salt) {
+  gs_power_on(gs);
+  send_ad(gs, {{gs_reg_prmodecont, 1},
+               {gs_reg_zbuf_1, zbuf_value(zbp, 0)},
+               {gs_reg_scissor_1, scissor_value(0, x1, 0, 63)},
+               {gs_reg_alpha_1, 0x0000008000000000ull | (2u << 2) | (2u << 4) | (2u << 6)}});
+  start_upload(gs);
+  send_words(gs, image_words(salt, 0, 32));
+}
+
 // A perspective triangle over most of the 128 × 64 frame, DECAL, bilinear, REPEAT, depth GEQUAL:
 // the library's textured case. general: blend Cs · 0x80 >> 7, which changes nothing but takes the
 // general span functions.
@@ -119,13 +131,7 @@ TEST(GsTextureCopy, RewrittenTextureMemoryShowsInTheNextDraw) {
       const bool general = path == 1;
       auto gs_ptr = std::make_unique<GsState>();
       GsState &gs = *gs_ptr;
-      gs_power_on(gs);
-      send_ad(gs, {{gs_reg_prmodecont, 1},
-                   {gs_reg_zbuf_1, zbuf_value(test_zbp, 0)},
-                   {gs_reg_scissor_1, scissor_value(0, 127, 0, 63)},
-                   {gs_reg_alpha_1, 0x0000008000000000ull | (2u << 2) | (2u << 4) | (2u << 6)}});
-      start_upload(gs);
-      send_words(gs, image_words(0, 0, 32));
+      power_on_with_texture(gs, test_zbp, 127, 0);
       for (uint32_t y = 0; y < 32; y++) {
         for (uint32_t x = 0; x < 32; x++) {
           gs_write_pixel(gs, GS_PSM_CT32, copy_block, 1, x, y, texel(x, y, 9) ^ 0x00FFFF00u);
@@ -166,13 +172,7 @@ TEST(GsTextureCopy, BandsOfEveryWidthMatchTheGeneralPath) {
     for (int path = 0; path < 2; path++) {
       auto gs_ptr = std::make_unique<GsState>();
       GsState &gs = *gs_ptr;
-      gs_power_on(gs);
-      send_ad(gs, {{gs_reg_prmodecont, 1},
-                   {gs_reg_zbuf_1, zbuf_value(zbp, 0)},
-                   {gs_reg_scissor_1, scissor_value(0, 511, 0, 63)},
-                   {gs_reg_alpha_1, 0x0000008000000000ull | (2u << 2) | (2u << 4) | (2u << 6)}});
-      start_upload(gs);
-      send_words(gs, image_words(3, 0, 32));
+      power_on_with_texture(gs, zbp, 511, 3);
       send_ad(gs, {{gs_reg_frame_1, frame_value(0, width, GS_PSM_CT32)},
                    {gs_reg_tex0_1,
                     tex0_value(tex_block, 1, GS_PSM_CT32, 5, 5, 1, c.gouraud ? 0 : 1)},
