@@ -151,21 +151,45 @@ void prototype_values(GsSpan &sp, const double value[ch_count], bool gouraud, ui
   }
 }
 
+// The channels a triangle's rows compute: the fixed-point ones with a gradient, listed once per
+// triangle so that each row visits only those, and whether S, T and Q vary.
+struct RowPlanes {
+  int count;
+  int channel[8];
+  int64_t GsSpan::*field[8];
+  bool stq, q;
+};
+
+RowPlanes row_planes(const bool vary[ch_count]) {
+  static constexpr int fixed[8] = {ch_r, ch_g, ch_b, ch_a, ch_z, ch_f, ch_u, ch_v};
+  static constexpr int64_t GsSpan::*fields[8] = {&GsSpan::r, &GsSpan::g, &GsSpan::b, &GsSpan::a,
+                                                 &GsSpan::z, &GsSpan::f, &GsSpan::u, &GsSpan::v};
+  RowPlanes rp{};
+  for (int k = 0; k < 8; k++) {
+    if (vary[fixed[k]]) {
+      rp.channel[rp.count] = fixed[k];
+      rp.field[rp.count] = fields[k];
+      rp.count++;
+    }
+  }
+  rp.stq = vary[ch_s];
+  rp.q = vary[ch_q];
+  return rp;
+}
+
 // A triangle row's values at its first pixel (px, py from the top vertex) for the channels that
 // vary; the others keep the prototype's.
 void row_values(GsSpan &sp, const double a0[ch_count], const double ddx[ch_count],
-                const double ddy[ch_count], double px, double py, const bool vary[ch_count]) {
+                const double ddy[ch_count], double px, double py, const RowPlanes &rp) {
   const auto plane = [&](int c) { return a0[c] + ddx[c] * px + ddy[c] * py; };
-  each_fixed_channel(sp, [&](int c, int64_t &field) {
-    if (vary[c]) {
-      field = to_fixed(plane(c), value_limit);
-    }
-  });
-  if (vary[ch_s]) {
+  for (int k = 0; k < rp.count; k++) {
+    sp.*rp.field[k] = to_fixed(plane(rp.channel[k]), value_limit);
+  }
+  if (rp.stq) {
     sp.s = clamp_double(plane(ch_s), value_limit);
     sp.t = clamp_double(plane(ch_t), value_limit);
   }
-  if (vary[ch_q]) {
+  if (rp.q) {
     sp.q = clamp_double(plane(ch_q), value_limit);
   }
 }
@@ -314,6 +338,21 @@ void band_flush(GsState &gs, const GsDrawSetup &st, SpanBand &band) {
   const int32_t band_y = band.rows[0].y & ~7;
   const bool skipping = band_y >= band.skip_y0 && band_y < band.skip_y1;
   const GsSpanFunction span = band.span;
+  // The texture copy's kernel runs only with frame, depth and texture apart, so its pixels come
+  // out the same in any order: a band within four columns draws its rows whole, which saves
+  // starting a row again in each column. Four columns of frame and depth still fit the cache
+  // sets that the arrangement maps them to.
+  const int32_t first_column = lo & ~63;
+  if (span == st.span_cached && hi <= first_column + 256) {
+    for (int32_t cx = first_column; cx < hi; cx += 64) {
+      prefetch_column(gs, st, cx, band_y, lo, hi);
+    }
+    for (int i = 0; i < band.count; i++) {
+      span(gs, st, band.rows[i]);
+    }
+    band.count = 0;
+    return;
+  }
   // Columns go left to right, so each row is drawn piece by piece and moved on in place; a band
   // inside one column never moves a row.
   SpanOrigin origin[8];
@@ -577,6 +616,7 @@ void gs_draw_triangle(GsState &gs, const GsDrawSetup &st, const GsVertex &v0, co
     vary[c] = used[c] && (floating || ddx[c] != 0.0 || ddy[c] != 0.0);
   }
   prototype_values(proto, a[0], gouraud, flat_rgba, vary, used);
+  const RowPlanes planes = row_planes(vary);
   const bool long_edge_left = cross > 0;
 
   // Edges walk row by row; an edge without height is never asked for.
@@ -619,7 +659,7 @@ void gs_draw_triangle(GsState &gs, const GsDrawSetup &st, const GsVertex &v0, co
     sp.y = y;
     sp.x0 = xs;
     sp.x1 = xe;
-    row_values(sp, a[0], ddx, ddy, xs - x0, y - y0, vary);
+    row_values(sp, a[0], ddx, ddy, xs - x0, y - y0, planes);
   }
   band_flush(gs, st, band);
   gs_texture_cache_note_writes(gs, st);

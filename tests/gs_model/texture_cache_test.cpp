@@ -37,6 +37,18 @@ void start_upload(GsState &gs) {
                {gs_reg_trxdir, 0}});
 }
 
+// A powered-on GS with depth at zbp, the scissor 0 .. x1 × 0 .. 63, the blend of the general
+// path (Cs · 0x80 >> 7) and the texture uploaded with texels of salt.
+void power_on_with_texture(GsState &gs, uint32_t zbp, uint32_t x1, uint32_t salt) {
+  gs_power_on(gs);
+  send_ad(gs, {{gs_reg_prmodecont, 1},
+               {gs_reg_zbuf_1, zbuf_value(zbp, 0)},
+               {gs_reg_scissor_1, scissor_value(0, x1, 0, 63)},
+               {gs_reg_alpha_1, 0x0000008000000000ull | (2u << 2) | (2u << 4) | (2u << 6)}});
+  start_upload(gs);
+  send_words(gs, image_words(salt, 0, 32));
+}
+
 // A perspective triangle over most of the 128 × 64 frame, DECAL, bilinear, REPEAT, depth GEQUAL:
 // the library's textured case. general: blend Cs · 0x80 >> 7, which changes nothing but takes the
 // general span functions.
@@ -119,13 +131,7 @@ TEST(GsTextureCopy, RewrittenTextureMemoryShowsInTheNextDraw) {
       const bool general = path == 1;
       auto gs_ptr = std::make_unique<GsState>();
       GsState &gs = *gs_ptr;
-      gs_power_on(gs);
-      send_ad(gs, {{gs_reg_prmodecont, 1},
-                   {gs_reg_zbuf_1, zbuf_value(test_zbp, 0)},
-                   {gs_reg_scissor_1, scissor_value(0, 127, 0, 63)},
-                   {gs_reg_alpha_1, 0x0000008000000000ull | (2u << 2) | (2u << 4) | (2u << 6)}});
-      start_upload(gs);
-      send_words(gs, image_words(0, 0, 32));
+      power_on_with_texture(gs, test_zbp, 127, 0);
       for (uint32_t y = 0; y < 32; y++) {
         for (uint32_t x = 0; x < 32; x++) {
           gs_write_pixel(gs, GS_PSM_CT32, copy_block, 1, x, y, texel(x, y, 9) ^ 0x00FFFF00u);
@@ -145,6 +151,66 @@ TEST(GsTextureCopy, RewrittenTextureMemoryShowsInTheNextDraw) {
     } else {
       EXPECT_NE(first[0], second[0]);
     }
+  }
+}
+
+// Bands of the copy's kernel within four page columns draw their rows whole, wider ones column by
+// column: triangles of every such width, unaligned starts and Gouraud MODULATE give the pixels of
+// the general path (on a 512-pixel frame, depth and texture apart).
+TEST(GsTextureCopy, BandsOfEveryWidthMatchTheGeneralPath) {
+  struct Case {
+    int32_t x0, x1;  // the triangle's left and right corners
+    bool gouraud;
+  };
+  const Case cases[] = {{70, 120, false},  {40, 120, true},   {10, 250, false}, {130, 383, true},
+                        {10, 300, false},  {0, 511, true},    {200, 460, false}, {1, 257, true}};
+  constexpr uint32_t width = 8;  // 512 pixels: frame pages 0 .. 15, depth 16 .. 31
+  constexpr uint32_t zbp = 16;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.x0);
+    std::vector<uint32_t> out[2];
+    for (int path = 0; path < 2; path++) {
+      auto gs_ptr = std::make_unique<GsState>();
+      GsState &gs = *gs_ptr;
+      power_on_with_texture(gs, zbp, 511, 3);
+      send_ad(gs, {{gs_reg_frame_1, frame_value(0, width, GS_PSM_CT32)},
+                   {gs_reg_tex0_1,
+                    tex0_value(tex_block, 1, GS_PSM_CT32, 5, 5, 1, c.gouraud ? 0 : 1)},
+                   {gs_reg_tex1_1, uint64_t{1} << 5},
+                   {gs_reg_clamp_1, 0},
+                   {gs_reg_test_1, test_value(0, 0, 0, 0, 1, 2)},
+                   {gs_reg_prim, gs_prim_triangle | prim_tme | (c.gouraud ? prim_iip : 0) |
+                                     (path == 1 ? prim_abe : 0)}});
+      const float q[3] = {1.0f, 0.5f, 2.0f};
+      const int32_t x[3] = {c.x0, c.x1, (c.x0 + c.x1) / 2};
+      const int32_t y[3] = {0, 9, 63};
+      for (int v = 0; v < 3; v++) {
+        const uint32_t r = c.gouraud ? 0x20u + 0x50u * static_cast<uint32_t>(v) : 0x80u;
+        send_ad(gs, {{gs_reg_rgbaq, rgbaq(r, 0x80, 0xFF - r, 0x80, q[v])},
+                     {gs_reg_st, st_value(static_cast<float>(x[v]) / 70.0f * q[v],
+                                          static_cast<float>(y[v]) / 25.0f * q[v])},
+                     {gs_reg_xyz2, xyz(x[v] * 16 + 3, y[v] * 16 + 5, 0x1000)}});
+      }
+      for (uint32_t py = 0; py < 64; py++) {
+        for (uint32_t px = 0; px < 512; px++) {
+          out[path].push_back(gs_read_pixel(gs, GS_PSM_CT32, 0, width, px, py));
+          out[path].push_back(gs_read_pixel(gs, GS_PSM_Z32, zbp * 32, width, px, py));
+        }
+      }
+    }
+    EXPECT_EQ(out[0], out[1]);
+    // The triangle reached both ends of its width.
+    int32_t drawn_lo = 512;
+    int32_t drawn_hi = -1;
+    for (size_t i = 0; i < out[0].size(); i += 2) {
+      const int32_t px = static_cast<int32_t>((i / 2) % 512);
+      if (out[0][i] != 0) {
+        drawn_lo = px < drawn_lo ? px : drawn_lo;
+        drawn_hi = px > drawn_hi ? px : drawn_hi;
+      }
+    }
+    EXPECT_LE(drawn_lo, c.x0 + 4);
+    EXPECT_GE(drawn_hi, c.x1 - 4);
   }
 }
 
